@@ -1,0 +1,326 @@
+#include "Application.h"
+
+#include "AbortingInteractionHandler.h"
+#include "CopyBuffer.h"
+#include "LayerData.h"
+#include "Range.h"
+#include "Workbook.h"
+#include "Worksheet.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XLayoutManager.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+
+namespace calc {
+
+using namespace uno;
+
+namespace {
+
+// The engine reads anything as text when nothing else fits; a workbook that
+// is text must look like text (an exported table), not like binary data.
+bool looksLikeText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(64 * 1024);
+    if (head.isEmpty())
+        return false;
+    qsizetype control = 0;
+    for (char ch : head) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == 0)
+            return false;
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
+            ++control;
+    }
+    return control * 100 <= head.size(); // at most 1 % stray control bytes
+}
+
+bool isTextFilter(const QString &filter)
+{
+    return filter.startsWith(QLatin1String("Text - txt - csv"));
+}
+
+QString filterOf(const Reference<css::frame::XModel> &model)
+{
+    const auto args = model->getArgs();
+    for (const auto &a : args) {
+        if (a.Name == "FilterName") {
+            rtl::OUString name;
+            a.Value >>= name;
+            return toQ(name);
+        }
+    }
+    return {};
+}
+
+void closeComponent(const Reference<css::lang::XComponent> &component)
+{
+    try {
+        Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+        else if (component.is())
+            component->dispose();
+    } catch (const css::uno::Exception &) {
+    }
+}
+
+void showFrame(const Reference<css::frame::XModel> &model, bool visible)
+{
+    const Reference<css::frame::XController> controller = model->getCurrentController();
+    if (!controller.is())
+        return;
+    const Reference<css::frame::XFrame> frame = controller->getFrame();
+    if (!frame.is())
+        return;
+    const Reference<css::awt::XWindow> window = frame->getContainerWindow();
+    if (!window.is())
+        return;
+    if (visible) {
+        // A frame loaded hidden never built its bars: build them before it
+        // is shown, or the user gets a bare grid.
+        Reference<css::beans::XPropertySet> frameProps(frame, UNO_QUERY);
+        Reference<css::frame::XLayoutManager> layout;
+        if (frameProps.is())
+            frameProps->getPropertyValue("LayoutManager") >>= layout;
+        window->setVisible(true);
+        if (layout.is()) {
+            static const char *const elements[] = {
+                "private:resource/menubar/menubar",
+                "private:resource/toolbar/standardbar",
+                "private:resource/toolbar/formatobjectbar",
+                "private:resource/toolbar/formulabar",
+                "private:resource/statusbar/statusbar",
+            };
+            for (const char *e : elements) {
+                const rtl::OUString url = rtl::OUString::createFromAscii(e);
+                layout->createElement(url);
+                layout->showElement(url);
+            }
+            layout->doLayout();
+        }
+        Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
+        if (top.is())
+            top->toFront();
+        frame->activate();
+    } else {
+        window->setVisible(false);
+    }
+}
+
+} // namespace
+
+void ApplicationData::forget(const WorkbookData *book)
+{
+    std::erase_if(books, [book](const auto &b) { return b.get() == book; });
+    if (active.expired() && !books.empty())
+        active = books.back();
+}
+
+void ApplicationData::showFrames(bool show)
+{
+    for (const auto &book : books) {
+        if (!book->closed) {
+            try {
+                showFrame(book->model, show);
+            } catch (const css::uno::Exception &) {
+            }
+        }
+    }
+}
+
+Application::Application()
+    : d(std::make_shared<ApplicationData>())
+{
+}
+
+Application::~Application() = default;
+
+std::unique_ptr<Application> Application::create()
+{
+    std::unique_ptr<Application> app(new Application);
+    app->d->process = EngineProcess::start();
+    return app;
+}
+
+bool Application::isVisible() const
+{
+    return d->visible;
+}
+
+void Application::setVisible(bool visible)
+{
+    guarded("Visible", [&] {
+        d->showFrames(visible);
+        d->visible = visible;
+    });
+}
+
+void Application::setCutCopyMode(bool on)
+{
+    if (!on)
+        CopyBuffer::clear();
+}
+
+bool Application::askToUpdateLinks() const
+{
+    return d->askToUpdateLinks;
+}
+
+void Application::setAskToUpdateLinks(bool ask)
+{
+    // Links are never updated by this layer, so there is no question to
+    // switch off; the flag is kept for whoever reads it back.
+    d->askToUpdateLinks = ask;
+}
+
+void Application::quit()
+{
+    for (const auto &book : d->books)
+        book->closed = true;
+    d->books.clear();
+    if (d->process)
+        d->process->terminate();
+}
+
+qint64 Application::processId() const
+{
+    return d->process ? d->process->pid() : 0;
+}
+
+QList<Workbook> Application::workbooks() const
+{
+    QList<Workbook> list;
+    for (const auto &book : d->books)
+        list.append(Workbook(book));
+    return list;
+}
+
+Workbook Application::open(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw CalcError(QStringLiteral("Not a file: %1").arg(path));
+    if (info.size() == 0)
+        throw CalcError(QStringLiteral("An empty file is not a workbook: %1").arg(path));
+
+    return guarded("Workbooks.Open", [&] {
+        const Reference<css::frame::XComponentLoader> loader(d->process->desktop(), UNO_QUERY_THROW);
+        const Reference<css::task::XInteractionHandler> handler(new AbortingInteractionHandler);
+        const auto args = props({
+            prop("Hidden", css::uno::Any(!d->visible)),
+            prop("UpdateDocMode", css::uno::Any(sal_Int16(css::document::UpdateDocMode::NO_UPDATE))),
+            prop("MacroExecutionMode", css::uno::Any(sal_Int16(css::document::MacroExecMode::NEVER_EXECUTE))),
+            prop("InteractionHandler", css::uno::Any(handler)),
+            prop("Silent", css::uno::Any(true)),
+        });
+        const QString url = QString::fromUtf8(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded());
+        const Reference<css::lang::XComponent> component =
+            loader->loadComponentFromURL(toO(url), "_blank", 0, args);
+        if (!component.is())
+            throw CalcError(QStringLiteral("The file cannot be opened as a workbook: %1").arg(path));
+        Reference<css::sheet::XSpreadsheetDocument> doc(component, UNO_QUERY);
+        Reference<css::frame::XModel> model(component, UNO_QUERY);
+        if (!doc.is() || !model.is()) {
+            closeComponent(component);
+            throw CalcError(QStringLiteral("Not a spreadsheet: %1").arg(path));
+        }
+        if (isTextFilter(filterOf(model)) && !looksLikeText(path)) {
+            closeComponent(component);
+            throw CalcError(QStringLiteral("Not a workbook: %1").arg(path));
+        }
+        auto book = std::make_shared<WorkbookData>();
+        book->app = d;
+        book->doc = doc;
+        book->model = model;
+        book->path = info.absoluteFilePath();
+        book->title = info.fileName();
+        d->books.push_back(book);
+        d->active = book;
+        return Workbook(book);
+    });
+}
+
+Workbook Application::add()
+{
+    return guarded("Workbooks.Add", [&] {
+        const Reference<css::frame::XComponentLoader> loader(d->process->desktop(), UNO_QUERY_THROW);
+        const auto args = props({prop("Hidden", css::uno::Any(!d->visible))});
+        const Reference<css::lang::XComponent> component =
+            loader->loadComponentFromURL("private:factory/scalc", "_blank", 0, args);
+        Reference<css::sheet::XSpreadsheetDocument> doc(component, UNO_QUERY_THROW);
+        auto book = std::make_shared<WorkbookData>();
+        book->app = d;
+        book->doc = doc;
+        book->model.set(component, UNO_QUERY_THROW);
+        book->title = QStringLiteral("Book%1").arg(d->books.size() + 1);
+        d->books.push_back(book);
+        d->active = book;
+        Workbook wb(book);
+        // A new workbook has one sheet, named as the merges expect of a
+        // fresh workbook.
+        wb.worksheet(1).setName(QStringLiteral("Sheet1"));
+        return wb;
+    });
+}
+
+Workbook Application::activeWorkbook() const
+{
+    return Workbook(d->active.lock());
+}
+
+Range Application::selection() const
+{
+    const auto book = d->active.lock();
+    if (!book)
+        throw CalcError(QStringLiteral("No workbook is active"));
+    return guarded("Selection", [&] {
+        Reference<css::view::XSelectionSupplier> supplier(book->controller(), UNO_QUERY_THROW);
+        Reference<css::sheet::XCellRangeAddressable> addressable(supplier->getSelection(), UNO_QUERY);
+        if (!addressable.is())
+            throw CalcError(QStringLiteral("The selection is not a cell range"));
+        const auto a = addressable->getRangeAddress();
+        Workbook wb(book);
+        Worksheet sheet = wb.worksheet(a.Sheet + 1);
+        return sheet.range(CellAddress::absolute({a.StartColumn + 1, a.StartRow + 1, a.EndColumn + 1, a.EndRow + 1}));
+    });
+}
+
+Range Application::activeCell() const
+{
+    const Range sel = selection();
+    return sel.worksheet().cell(sel.row(), sel.column());
+}
+
+int Application::countA(const Range &range) const
+{
+    return guarded("CountA", [&] {
+        const Reference<css::table::XCellRange> cells = cellRange(*range.worksheet().d, range.rect());
+        Reference<css::sheet::XCellRangesQuery> query(cells, UNO_QUERY_THROW);
+        using namespace css::sheet::CellFlags;
+        const auto found = query->queryContentCells(sal_Int16(VALUE | DATETIME | STRING | FORMULA));
+        int count = 0;
+        for (const auto &a : found->getRangeAddresses())
+            count += (a.EndColumn - a.StartColumn + 1) * (a.EndRow - a.StartRow + 1);
+        return count;
+    });
+}
+
+} // namespace calc

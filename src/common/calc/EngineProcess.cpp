@@ -1,0 +1,188 @@
+#include "EngineProcess.h"
+
+#include "EngineProfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUrl>
+#include <QUuid>
+#include <atomic>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifndef ZENTABO_LO_PROGRAM_DIR
+#define ZENTABO_LO_PROGRAM_DIR "/usr/lib/libreoffice/program"
+#endif
+
+namespace calc {
+
+using namespace uno;
+
+namespace {
+
+qint64 spawnEngine(const QString &profileDir, const QString &pipeName)
+{
+    const bool haveDisplay = qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY");
+    QList<QByteArray> args = {
+        QByteArrayLiteral(ZENTABO_LO_PROGRAM_DIR "/soffice"),
+        "-env:UserInstallation=" + QUrl::fromLocalFile(profileDir).toEncoded(),
+        "--invisible",
+        "--norestore",
+        "--nologo",
+        "--nodefault",
+        "--nolockcheck",
+        "--accept=pipe,name=" + pipeName.toUtf8() + ";urp;",
+    };
+    if (!haveDisplay)
+        args.append("--headless");
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return 0;
+    if (pid == 0) {
+        // Own session: the engine must not die with a terminal or with this
+        // program when the user keeps working in it.
+        ::setsid();
+        const int devnull = ::open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            ::dup2(devnull, 0);
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+bool reaped(qint64 pid)
+{
+    int status = 0;
+    const pid_t r = ::waitpid(pid_t(pid), &status, WNOHANG);
+    return r == pid_t(pid) || (r < 0 && errno == ECHILD && ::kill(pid_t(pid), 0) != 0);
+}
+
+} // namespace
+
+int EngineProcess::defaultTimeoutMs()
+{
+    bool ok = false;
+    const int fromEnv = qEnvironmentVariableIntValue("ZENTABO_ENGINE_TIMEOUT_MS", &ok);
+    return ok && fromEnv > 0 ? fromEnv : 45000;
+}
+
+Reference<css::uno::XComponentContext> EngineProcess::localContext()
+{
+    static std::mutex mutex;
+    static Reference<css::uno::XComponentContext> context;
+    std::lock_guard lock(mutex);
+    if (!context.is()) {
+        ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" ZENTABO_LO_PROGRAM_DIR "/fundamentalrc", 0);
+        context = guarded("bootstrap", [] { return cppu::defaultBootstrap_InitialComponentContext(); });
+    }
+    return context;
+}
+
+std::unique_ptr<EngineProcess> EngineProcess::start(int timeoutMs)
+{
+    std::unique_ptr<EngineProcess> p(new EngineProcess);
+    p->m_profileDir = EngineProfile::makeProcessProfile();
+    static std::atomic<int> counter{0};
+    const QString pipeName = QStringLiteral("zentabo_%1_%2_%3")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(++counter)
+                                 .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    p->m_pid = spawnEngine(p->m_profileDir, pipeName);
+    if (p->m_pid <= 0) {
+        QDir(p->m_profileDir).removeRecursively();
+        throw CalcError(QStringLiteral("The spreadsheet engine cannot be started"));
+    }
+    EngineProfile::recordOwner(p->m_profileDir, p->m_pid);
+    if (!p->connect(pipeName, timeoutMs)) {
+        p->kill();
+        throw CalcError(QStringLiteral("The spreadsheet engine did not answer within %1 s").arg(timeoutMs / 1000.0));
+    }
+    return p;
+}
+
+bool EngineProcess::connect(const QString &pipeName, int timeoutMs)
+{
+    const Reference<css::uno::XComponentContext> local = localContext();
+    const Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
+    const rtl::OUString url = toO(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName));
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        try {
+            Reference<css::uno::XComponentContext> remote(resolver->resolve(url), UNO_QUERY);
+            if (remote.is()) {
+                m_context = remote;
+                m_desktop = css::frame::Desktop::create(remote);
+                return true;
+            }
+        } catch (const css::connection::NoConnectException &) {
+        } catch (const css::uno::Exception &) {
+        }
+        if (reaped(m_pid))
+            return false; // the launcher gave up: no point in waiting
+        QThread::msleep(40);
+    }
+    return false;
+}
+
+EngineProcess::~EngineProcess() = default;
+
+bool EngineProcess::isRunning() const
+{
+    return m_pid > 0 && !reaped(m_pid);
+}
+
+void EngineProcess::terminate()
+{
+    if (m_desktop.is()) {
+        try {
+            m_desktop->terminate();
+        } catch (const css::uno::Exception &) {
+            // The bridge drops while the engine goes: that is the normal end.
+        }
+    }
+    m_desktop.clear();
+    m_context.clear();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        if (!isRunning())
+            break;
+        QThread::msleep(20);
+    }
+    kill();
+}
+
+void EngineProcess::kill()
+{
+    if (m_pid > 0) {
+        ::kill(-pid_t(m_pid), SIGKILL); // the launcher and the engine it forked
+        ::kill(pid_t(m_pid), SIGKILL);
+        ::waitpid(pid_t(m_pid), nullptr, 0);
+    }
+    m_pid = 0;
+    if (!m_profileDir.isEmpty())
+        QDir(m_profileDir).removeRecursively();
+    m_profileDir.clear();
+}
+
+} // namespace calc

@@ -1,0 +1,47 @@
+#pragma once
+
+// Internal to the automation layer: one engine process and the bridge to it.
+
+#include "UnoSupport.h"
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <memory>
+
+namespace calc {
+
+class EngineProcess
+{
+public:
+    // Spawns an engine with its own profile and waits until it answers on its
+    // pipe; throws CalcError when it cannot be spawned or stays silent past
+    // the deadline (the process is ended then).
+    static std::unique_ptr<EngineProcess> start(int timeoutMs = defaultTimeoutMs());
+    static int defaultTimeoutMs();
+
+    // Leaves the process running: an engine handed over to the user outlives
+    // both its Application object and this program.
+    ~EngineProcess();
+
+    uno::Reference<uno::css::uno::XComponentContext> context() const { return m_context; }
+    uno::Reference<uno::css::frame::XDesktop2> desktop() const { return m_desktop; }
+    qint64 pid() const { return m_pid; }
+    bool isRunning() const;
+
+    // Asks the engine to end, and ends it by force if it does not go in time.
+    void terminate();
+
+private:
+    EngineProcess() = default;
+    static uno::Reference<uno::css::uno::XComponentContext> localContext();
+    bool connect(const QString &pipeName, int timeoutMs);
+    void kill();
+
+    qint64 m_pid = 0;
+    QString m_profileDir;
+    uno::Reference<uno::css::uno::XComponentContext> m_context;
+    uno::Reference<uno::css::frame::XDesktop2> m_desktop;
+};
+
+} // namespace calc

@@ -1,0 +1,70 @@
+#pragma once
+
+// The engine objects behind the layer's handles; internal to the layer.
+
+#include "CellAddress.h"
+#include "EngineProcess.h"
+#include "UnoSupport.h"
+
+#include <com/sun/star/datatransfer/XTransferable.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <memory>
+#include <vector>
+
+namespace calc {
+
+struct WorkbookData;
+
+struct ApplicationData
+{
+    std::unique_ptr<EngineProcess> process;
+    std::vector<std::shared_ptr<WorkbookData>> books;
+    std::weak_ptr<WorkbookData> active;
+    bool visible = false;
+    bool askToUpdateLinks = true;
+
+    void forget(const WorkbookData *book);
+    void showFrames(bool visible);
+};
+
+struct WorkbookData
+{
+    std::weak_ptr<ApplicationData> app;
+    uno::Reference<uno::css::sheet::XSpreadsheetDocument> doc;
+    uno::Reference<uno::css::frame::XModel> model;
+    QString path;
+    QString title;
+    bool closed = false;
+
+    void checkOpen() const;
+    uno::Reference<uno::css::sheet::XSpreadsheetView> view() const;
+    uno::Reference<uno::css::frame::XController> controller() const;
+};
+
+struct WorksheetData
+{
+    std::shared_ptr<WorkbookData> book;
+    uno::Reference<uno::css::sheet::XSpreadsheet> sheet;
+
+    int index() const; // 0-based position
+};
+
+// The copy buffer's content: the engine's transferable for Paste and the
+// source rectangle for the value-based paste special.
+struct CopyBufferData
+{
+    uno::Reference<uno::css::datatransfer::XTransferable> transferable;
+    std::shared_ptr<WorksheetData> sheet;
+    CellRect rect;
+
+    static CopyBufferData &instance();
+};
+
+uno::Reference<uno::css::table::XCellRange> cellRange(const WorksheetData &sheet, const CellRect &rect);
+
+} // namespace calc

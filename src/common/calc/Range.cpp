@@ -1,0 +1,494 @@
+#include "Range.h"
+
+#include "LayerData.h"
+#include "Workbook.h"
+
+#include <QHash>
+#include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/sheet/CellDeleteMode.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
+#include <com/sun/star/sheet/XSheetOperation.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cmath>
+
+namespace calc {
+
+using namespace uno;
+
+namespace {
+
+QVariant fromAny(const css::uno::Any &any)
+{
+    double number = 0;
+    if (any >>= number)
+        return number;
+    rtl::OUString text;
+    if (any >>= text)
+        return text.isEmpty() ? QVariant() : QVariant(toQ(text));
+    return {};
+}
+
+css::uno::Any toAny(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return css::uno::Any(rtl::OUString());
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return css::uno::Any(value.toDouble());
+    default:
+        return css::uno::Any(toO(value.toString()));
+    }
+}
+
+// The rows that hold content in one column, as runs of first and last row.
+std::vector<std::pair<int, int>> filledRuns(const Reference<css::table::XCellRange> &column)
+{
+    Reference<css::sheet::XCellRangesQuery> query(column, UNO_QUERY_THROW);
+    using namespace css::sheet::CellFlags;
+    const auto found = query->queryContentCells(sal_Int16(VALUE | DATETIME | STRING | FORMULA));
+    std::vector<std::pair<int, int>> runs;
+    for (const auto &a : found->getRangeAddresses())
+        runs.emplace_back(a.StartRow + 1, a.EndRow + 1);
+    std::sort(runs.begin(), runs.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto &r : runs) {
+        if (!merged.empty() && r.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, r.second);
+        else
+            merged.push_back(r);
+    }
+    return merged;
+}
+
+int endUp(const WorksheetData &sheet, int column, int row)
+{
+    if (row <= 1)
+        return 1;
+    const auto runs = filledRuns(cellRange(sheet, {column, 1, column, row}));
+    const auto runOf = [&](int r) {
+        for (const auto &run : runs) {
+            if (run.first <= r && r <= run.second)
+                return &run;
+        }
+        return static_cast<const std::pair<int, int> *>(nullptr);
+    };
+    const auto *current = runOf(row);
+    if (current && runOf(row - 1))
+        return current->first;
+    int nearest = 1;
+    for (const auto &run : runs) {
+        if (run.second < row)
+            nearest = std::max(nearest, run.second);
+    }
+    return nearest;
+}
+
+int endDown(const WorksheetData &sheet, int column, int row)
+{
+    if (row >= CellAddress::maxRows)
+        return CellAddress::maxRows;
+    const auto runs = filledRuns(cellRange(sheet, {column, row, column, CellAddress::maxRows}));
+    for (const auto &run : runs) {
+        if (run.first <= row && row < run.second)
+            return run.second;
+        if (run.first > row)
+            return run.first;
+    }
+    return CellAddress::maxRows;
+}
+
+// Maps number formats of one document into another by their format codes.
+class NumberFormatMapper
+{
+public:
+    NumberFormatMapper(const WorkbookData &from, const WorkbookData &to)
+        : m_from(formatsOf(from))
+        , m_to(formatsOf(to))
+        , m_same(from.doc == to.doc)
+    {
+    }
+
+    sal_Int32 map(sal_Int32 key)
+    {
+        if (m_same)
+            return key;
+        const auto hit = m_cache.constFind(key);
+        if (hit != m_cache.constEnd())
+            return *hit;
+        sal_Int32 mapped = 0;
+        try {
+            const auto props = m_from->getByKey(key);
+            rtl::OUString code;
+            css::lang::Locale locale;
+            props->getPropertyValue("FormatString") >>= code;
+            props->getPropertyValue("Locale") >>= locale;
+            mapped = m_to->queryKey(code, locale, false);
+            if (mapped < 0)
+                mapped = m_to->addNew(code, locale);
+        } catch (const css::uno::Exception &) {
+            mapped = 0;
+        }
+        m_cache.insert(key, mapped);
+        return mapped;
+    }
+
+private:
+    static Reference<css::util::XNumberFormats> formatsOf(const WorkbookData &book)
+    {
+        Reference<css::util::XNumberFormatsSupplier> supplier(book.doc, UNO_QUERY_THROW);
+        return supplier->getNumberFormats();
+    }
+
+    Reference<css::util::XNumberFormats> m_from;
+    Reference<css::util::XNumberFormats> m_to;
+    bool m_same;
+    QHash<sal_Int32, sal_Int32> m_cache;
+};
+
+void copyNumberFormats(const WorksheetData &from, const CellRect &src, const WorksheetData &to, const CellRect &dst)
+{
+    NumberFormatMapper mapper(*from.book, *to.book);
+    const auto apply = [&](const CellRect &s, const CellRect &t) {
+        const auto sourceRange = cellRange(from, s);
+        Reference<css::beans::XPropertyState> state(sourceRange, UNO_QUERY_THROW);
+        if (state->getPropertyState("NumberFormat") == css::beans::PropertyState_AMBIGUOUS_VALUE)
+            return false;
+        Reference<css::beans::XPropertySet> sp(sourceRange, UNO_QUERY_THROW);
+        sal_Int32 key = 0;
+        sp->getPropertyValue("NumberFormat") >>= key;
+        Reference<css::beans::XPropertySet> tp(cellRange(to, t), UNO_QUERY_THROW);
+        tp->setPropertyValue("NumberFormat", css::uno::Any(mapper.map(key)));
+        return true;
+    };
+    // Whole block, then column by column, then cell by cell: most sheets
+    // format by column, so few calls are needed.
+    if (apply(src, dst))
+        return;
+    for (int c = 0; c < src.columnCount(); ++c) {
+        const CellRect sc{src.firstColumn + c, src.firstRow, src.firstColumn + c, src.lastRow};
+        const CellRect tc{dst.firstColumn + c, dst.firstRow, dst.firstColumn + c, dst.lastRow};
+        if (apply(sc, tc))
+            continue;
+        for (int r = 0; r < src.rowCount(); ++r)
+            apply({sc.firstColumn, sc.firstRow + r, sc.firstColumn, sc.firstRow + r},
+                  {tc.firstColumn, tc.firstRow + r, tc.firstColumn, tc.firstRow + r});
+    }
+}
+
+bool isNumber(const css::uno::Any &any, double *value)
+{
+    return any >>= *value;
+}
+
+bool isBlank(const css::uno::Any &any)
+{
+    rtl::OUString text;
+    return (any >>= text) && text.isEmpty();
+}
+
+} // namespace
+
+QString Range::address() const
+{
+    return CellAddress::absolute(m_rect);
+}
+
+Range Range::end(Direction direction) const
+{
+    return guarded("Range.End", [&] {
+        int row = m_rect.firstRow;
+        int column = m_rect.firstColumn;
+        switch (direction) {
+        case Direction::Up:
+            row = endUp(*m_sheet.d, column, row);
+            break;
+        case Direction::Down:
+            row = endDown(*m_sheet.d, column, row);
+            break;
+        default:
+            throw CalcError(QStringLiteral("Range.End supports up and down only"));
+        }
+        return Range(m_sheet, {column, row, column, row});
+    });
+}
+
+Range Range::entireRow() const
+{
+    return Range(m_sheet, {1, m_rect.firstRow, CellAddress::maxColumns, m_rect.lastRow});
+}
+
+Range Range::offset(int rows, int columns) const
+{
+    CellRect r = m_rect;
+    r.firstRow += rows;
+    r.lastRow += rows;
+    r.firstColumn += columns;
+    r.lastColumn += columns;
+    if (r.firstRow < 1 || r.lastRow > CellAddress::maxRows || r.firstColumn < 1
+        || r.lastColumn > CellAddress::maxColumns)
+        throw CalcError(QStringLiteral("Range.Offset leaves the sheet"));
+    return Range(m_sheet, r);
+}
+
+void Range::select() const
+{
+    guarded("Range.Select", [&] {
+        const auto &data = *m_sheet.d;
+        const auto view = data.book->view();
+        if (view->getActiveSheet() != data.sheet)
+            view->setActiveSheet(data.sheet);
+        Reference<css::view::XSelectionSupplier> supplier(view, UNO_QUERY_THROW);
+        supplier->select(css::uno::Any(cellRange(data, m_rect)));
+    });
+}
+
+void Range::copy() const
+{
+    guarded("Range.Copy", [&] {
+        select();
+        Reference<css::datatransfer::XTransferableSupplier> supplier(m_sheet.d->book->view(), UNO_QUERY_THROW);
+        auto transferable = supplier->getTransferable();
+        if (!transferable.is())
+            throw CalcError(QStringLiteral("The engine gave nothing to copy"));
+        CopyBufferData &buffer = CopyBufferData::instance();
+        buffer.transferable = transferable;
+        buffer.sheet = m_sheet.d;
+        buffer.rect = m_rect;
+    });
+}
+
+void Range::clear() const
+{
+    guarded("Range.Clear", [&] {
+        Reference<css::sheet::XSheetOperation> op(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        using namespace css::sheet::CellFlags;
+        op->clearContents(VALUE | DATETIME | STRING | ANNOTATION | FORMULA | HARDATTR | STYLES | OBJECTS | EDITATTR
+                          | FORMATTED);
+    });
+}
+
+void Range::remove() const
+{
+    guarded("Range.Delete", [&] {
+        const auto &data = *m_sheet.d;
+        if (m_rect.firstColumn == 1 && m_rect.lastColumn == CellAddress::maxColumns) {
+            Reference<css::table::XColumnRowRange> rr(data.sheet, UNO_QUERY_THROW);
+            rr->getRows()->removeByIndex(m_rect.firstRow - 1, m_rect.rowCount());
+            return;
+        }
+        Reference<css::sheet::XCellRangeMovement> move(data.sheet, UNO_QUERY_THROW);
+        Reference<css::sheet::XCellRangeAddressable> a(cellRange(data, m_rect), UNO_QUERY_THROW);
+        move->removeRange(a->getRangeAddress(), css::sheet::CellDeleteMode_UP);
+    });
+}
+
+void Range::autofit() const
+{
+    guarded("Range.AutoFit", [&] {
+        Reference<css::table::XColumnRowRange> rr(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        const bool columns = m_rect.firstRow == 1 && m_rect.lastRow == CellAddress::maxRows;
+        if (columns) {
+            Reference<css::beans::XPropertySet> p(rr->getColumns(), UNO_QUERY_THROW);
+            p->setPropertyValue("OptimalWidth", css::uno::Any(true));
+        } else {
+            Reference<css::beans::XPropertySet> p(rr->getRows(), UNO_QUERY_THROW);
+            p->setPropertyValue("OptimalHeight", css::uno::Any(true));
+        }
+    });
+}
+
+void Range::pasteSpecial(PasteType type, PasteOperation operation, bool skipBlanks, bool transpose) const
+{
+    guarded("Range.PasteSpecial", [&] {
+        const CopyBufferData &buffer = CopyBufferData::instance();
+        if (!buffer.sheet)
+            throw CalcError(QStringLiteral("Nothing to paste"));
+        if (transpose)
+            throw CalcError(QStringLiteral("Transposed paste is not supported"));
+        if (type == PasteType::All && operation == PasteOperation::None && !skipBlanks) {
+            Range(m_sheet, {m_rect.firstColumn, m_rect.firstRow, m_rect.firstColumn, m_rect.firstRow}).select();
+            Worksheet(m_sheet).paste();
+            return;
+        }
+        const auto source = buffer.sheet;
+        const CellRect src = buffer.rect;
+        const CellRect dst{m_rect.firstColumn, m_rect.firstRow, m_rect.firstColumn + src.columnCount() - 1,
+                           m_rect.firstRow + src.rowCount() - 1};
+        if (dst.lastRow > CellAddress::maxRows || dst.lastColumn > CellAddress::maxColumns)
+            throw CalcError(QStringLiteral("The paste does not fit on the sheet"));
+
+        Reference<css::sheet::XCellRangeData> from(cellRange(*source, src), UNO_QUERY_THROW);
+        auto values = from->getDataArray();
+        const auto target = cellRange(*m_sheet.d, dst);
+        Reference<css::sheet::XCellRangeData> to(target, UNO_QUERY_THROW);
+
+        if (operation == PasteOperation::Add || skipBlanks) {
+            const auto current = to->getDataArray();
+            Reference<css::sheet::XCellRangeFormula> formulas(target, UNO_QUERY_THROW);
+            const auto currentFormulas = formulas->getFormulaArray();
+            std::vector<std::pair<int, int>> keepFormula;
+            auto rows = values.getArray();
+            for (sal_Int32 r = 0; r < values.getLength(); ++r) {
+                auto cells = rows[r].getArray();
+                for (sal_Int32 c = 0; c < rows[r].getLength(); ++c) {
+                    const css::uno::Any &old = current[r][c];
+                    // A formula already in the target is kept: it goes on
+                    // computing from the summed cells it refers to.
+                    if (currentFormulas[r][c].startsWith("=")) {
+                        keepFormula.emplace_back(r, c);
+                        continue;
+                    }
+                    double add = 0, base = 0;
+                    if (isBlank(cells[c])) {
+                        cells[c] = old; // blanks add nothing and erase nothing
+                    } else if (operation == PasteOperation::Add && isNumber(cells[c], &add)) {
+                        if (isNumber(old, &base))
+                            cells[c] <<= base + add;
+                        else if (!isBlank(old))
+                            cells[c] = old; // text stays text
+                    } else if (operation == PasteOperation::Add && !isBlank(old)) {
+                        cells[c] = old;
+                    }
+                }
+            }
+            to->setDataArray(values);
+            for (const auto &[r, c] : keepFormula) {
+                Reference<css::table::XCell> cell = target->getCellByPosition(c, r);
+                cell->setFormula(currentFormulas[r][c]);
+            }
+        } else {
+            to->setDataArray(values);
+        }
+        copyNumberFormats(*source, src, *m_sheet.d, dst);
+    });
+}
+
+QVariant Range::value() const
+{
+    return guarded("Range.Value", [&] {
+        const CellRect one{m_rect.firstColumn, m_rect.firstRow, m_rect.firstColumn, m_rect.firstRow};
+        Reference<css::sheet::XCellRangeData> data(cellRange(*m_sheet.d, one), UNO_QUERY_THROW);
+        return fromAny(data->getDataArray()[0][0]);
+    });
+}
+
+void Range::setValue(const QVariant &value) const
+{
+    guarded("Range.Value", [&] {
+        Reference<css::sheet::XCellRangeData> data(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        css::uno::Sequence<css::uno::Any> row(m_rect.columnCount());
+        for (sal_Int32 c = 0; c < row.getLength(); ++c)
+            row.getArray()[c] = toAny(value);
+        css::uno::Sequence<css::uno::Sequence<css::uno::Any>> all(m_rect.rowCount());
+        for (sal_Int32 r = 0; r < all.getLength(); ++r)
+            all.getArray()[r] = row;
+        data->setDataArray(all);
+    });
+}
+
+QString Range::formula() const
+{
+    return guarded("Range.Formula", [&] {
+        Reference<css::table::XCell> cell = cellRange(*m_sheet.d, m_rect)->getCellByPosition(0, 0);
+        return toQ(cell->getFormula());
+    });
+}
+
+void Range::setFormula(const QString &formula) const
+{
+    guarded("Range.Formula", [&] {
+        const auto range = cellRange(*m_sheet.d, m_rect);
+        for (int r = 0; r < m_rect.rowCount(); ++r)
+            for (int c = 0; c < m_rect.columnCount(); ++c)
+                range->getCellByPosition(c, r)->setFormula(toO(formula));
+    });
+}
+
+QString Range::numberFormat() const
+{
+    return guarded("Range.NumberFormat", [&] {
+        Reference<css::beans::XPropertySet> p(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        sal_Int32 key = 0;
+        p->getPropertyValue("NumberFormat") >>= key;
+        Reference<css::util::XNumberFormatsSupplier> supplier(m_sheet.d->book->doc, UNO_QUERY_THROW);
+        rtl::OUString code;
+        supplier->getNumberFormats()->getByKey(key)->getPropertyValue("FormatString") >>= code;
+        return toQ(code);
+    });
+}
+
+void Range::setNumberFormat(const QString &format) const
+{
+    guarded("Range.NumberFormat", [&] {
+        Reference<css::util::XNumberFormatsSupplier> supplier(m_sheet.d->book->doc, UNO_QUERY_THROW);
+        const auto formats = supplier->getNumberFormats();
+        css::lang::Locale locale;
+        locale.Language = "en";
+        locale.Country = "US";
+        sal_Int32 key = formats->queryKey(toO(format), locale, false);
+        if (key < 0)
+            key = formats->addNew(toO(format), locale);
+        Reference<css::beans::XPropertySet> p(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        p->setPropertyValue("NumberFormat", css::uno::Any(key));
+    });
+}
+
+CellGrid Range::values() const
+{
+    return guarded("Range.Value", [&] {
+        Reference<css::sheet::XCellRangeData> data(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        const auto array = data->getDataArray();
+        CellGrid grid;
+        grid.reserve(array.getLength());
+        for (const auto &row : array) {
+            QList<QVariant> cells;
+            cells.reserve(row.getLength());
+            for (const auto &cell : row)
+                cells.append(fromAny(cell));
+            grid.append(cells);
+        }
+        return grid;
+    });
+}
+
+void Range::setValues(const CellGrid &values) const
+{
+    guarded("Range.Value", [&] {
+        if (values.isEmpty())
+            return;
+        const int columns = int(values.first().size());
+        const CellRect rect{m_rect.firstColumn, m_rect.firstRow, m_rect.firstColumn + columns - 1,
+                            m_rect.firstRow + int(values.size()) - 1};
+        css::uno::Sequence<css::uno::Sequence<css::uno::Any>> all(values.size());
+        auto *rows = all.getArray();
+        for (int r = 0; r < values.size(); ++r) {
+            css::uno::Sequence<css::uno::Any> row(columns);
+            auto *cells = row.getArray();
+            for (int c = 0; c < columns; ++c)
+                cells[c] = toAny(c < values[r].size() ? values[r][c] : QVariant());
+            rows[r] = row;
+        }
+        Reference<css::sheet::XCellRangeData> data(cellRange(*m_sheet.d, rect), UNO_QUERY_THROW);
+        data->setDataArray(all);
+    });
+}
+
+} // namespace calc

@@ -1,0 +1,191 @@
+#include "Workbook.h"
+
+#include "LayerData.h"
+#include "Worksheet.h"
+
+#include <QFileInfo>
+#include <QUrl>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+namespace calc {
+
+using namespace uno;
+
+namespace {
+
+Reference<css::container::XIndexAccess> sheetIndex(const WorkbookData &book)
+{
+    book.checkOpen();
+    return Reference<css::container::XIndexAccess>(book.doc->getSheets(), UNO_QUERY_THROW);
+}
+
+std::shared_ptr<WorksheetData> sheetAt(const std::shared_ptr<WorkbookData> &book, int index)
+{
+    auto data = std::make_shared<WorksheetData>();
+    data->book = book;
+    data->sheet.set(sheetIndex(*book)->getByIndex(index), UNO_QUERY_THROW);
+    return data;
+}
+
+// A name for a new sheet that no sheet bears yet, in any letter case.
+QString freeSheetName(const Workbook &book)
+{
+    QStringList taken;
+    for (const Worksheet &s : book.worksheets())
+        taken.append(s.name().toLower());
+    for (int n = book.worksheetCount() + 1;; ++n) {
+        const QString name = QStringLiteral("Sheet%1").arg(n);
+        if (!taken.contains(name.toLower()))
+            return name;
+    }
+}
+
+QString filterForPath(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xls"))
+        return QStringLiteral("MS Excel 97");
+    if (suffix == QLatin1String("xlsx"))
+        return QStringLiteral("Calc MS Excel 2007 XML");
+    if (suffix == QLatin1String("ods"))
+        return QStringLiteral("calc8");
+    throw CalcError(QStringLiteral("No workbook format for %1").arg(path));
+}
+
+} // namespace
+
+QString Workbook::name() const
+{
+    return d->title;
+}
+
+QString Workbook::fullName() const
+{
+    return d->path.isEmpty() ? d->title : d->path;
+}
+
+void Workbook::activate()
+{
+    d->checkOpen();
+    if (auto app = d->app.lock()) {
+        app->active = d;
+        if (app->visible) {
+            guarded("Workbook.Activate", [&] {
+                auto frame = d->controller()->getFrame();
+                if (frame.is())
+                    frame->activate();
+            });
+        }
+    }
+}
+
+void Workbook::close(bool saveChanges)
+{
+    if (!d || d->closed)
+        throw CalcError(QStringLiteral("The workbook is not open"));
+    guarded("Workbook.Close", [&] {
+        if (saveChanges) {
+            Reference<css::frame::XStorable> storable(d->model, UNO_QUERY_THROW);
+            storable->store();
+        }
+        Reference<css::util::XCloseable> closeable(d->model, UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+        else
+            d->model->dispose();
+    });
+    d->closed = true;
+    if (auto app = d->app.lock())
+        app->forget(d.get());
+}
+
+int Workbook::worksheetCount() const
+{
+    return guarded("Worksheets.Count", [&] { return int(sheetIndex(*d)->getCount()); });
+}
+
+Worksheet Workbook::worksheet(int position) const
+{
+    return guarded("Worksheets(index)", [&] {
+        if (position < 1 || position > worksheetCount())
+            throw CalcError(QStringLiteral("There is no sheet at position %1").arg(position));
+        return Worksheet(sheetAt(d, position - 1));
+    });
+}
+
+Worksheet Workbook::worksheet(const QString &name) const
+{
+    return guarded("Worksheets(name)", [&] {
+        const auto sheets = worksheets();
+        for (const Worksheet &s : sheets) {
+            if (s.name() == name)
+                return s;
+        }
+        for (const Worksheet &s : sheets) {
+            if (s.name().compare(name, Qt::CaseInsensitive) == 0)
+                return s;
+        }
+        throw CalcError(QStringLiteral("There is no sheet named %1").arg(name));
+    });
+}
+
+QList<Worksheet> Workbook::worksheets() const
+{
+    return guarded("Worksheets", [&] {
+        QList<Worksheet> list;
+        const int count = int(sheetIndex(*d)->getCount());
+        for (int i = 0; i < count; ++i)
+            list.append(Worksheet(sheetAt(d, i)));
+        return list;
+    });
+}
+
+Worksheet Workbook::activeSheet() const
+{
+    return guarded("ActiveSheet", [&] {
+        auto data = std::make_shared<WorksheetData>();
+        data->book = d;
+        data->sheet = d->view()->getActiveSheet();
+        return Worksheet(data);
+    });
+}
+
+Worksheet Workbook::add()
+{
+    return guarded("Worksheets.Add", [&] {
+        const int index = activeSheet().d->index();
+        const QString name = freeSheetName(*this);
+        d->doc->getSheets()->insertNewByName(toO(name), sal_Int16(index));
+        Worksheet sheet(sheetAt(d, index));
+        sheet.activate();
+        return sheet;
+    });
+}
+
+Worksheet Workbook::addAfter(const Worksheet &after)
+{
+    return guarded("Worksheets.Add", [&] {
+        const int index = after.d->index() + 1;
+        d->doc->getSheets()->insertNewByName(toO(freeSheetName(*this)), sal_Int16(index));
+        return Worksheet(sheetAt(d, index));
+    });
+}
+
+void Workbook::saveCopyAs(const QString &path) const
+{
+    guarded("SaveCopyAs", [&] {
+        d->checkOpen();
+        Reference<css::frame::XStorable> storable(d->model, UNO_QUERY_THROW);
+        const QString url = QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+        storable->storeToURL(toO(url), props({
+                                           prop("FilterName", css::uno::Any(toO(filterForPath(path)))),
+                                           prop("Overwrite", css::uno::Any(true)),
+                                       }));
+    });
+}
+
+} // namespace calc

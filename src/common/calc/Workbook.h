@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace calc {
+
+class Worksheet;
+struct WorkbookData;
+
+class Workbook
+{
+public:
+    Workbook() = default;
+    bool isNull() const { return !d; }
+
+    QString name() const;
+    QString fullName() const;
+    void activate();
+    // Closing never saves unless asked; the workbook handle is dead after.
+    void close(bool saveChanges = false);
+
+    int worksheetCount() const;
+    // 1-based position, as the sheet tabs count.
+    Worksheet worksheet(int position) const;
+    // Exact name first, then a case-insensitive match as a spreadsheet does.
+    Worksheet worksheet(const QString &name) const;
+    QList<Worksheet> worksheets() const;
+    Worksheet activeSheet() const;
+    // A new empty sheet in front of the active sheet, which it replaces as
+    // the active one.
+    Worksheet add();
+    Worksheet addAfter(const Worksheet &after);
+
+    // Writes the workbook in the format its extension names (.xls, .xlsx);
+    // the open document keeps its own location.
+    void saveCopyAs(const QString &path) const;
+
+    bool operator==(const Workbook &other) const { return d == other.d; }
+
+private:
+    friend class Application;
+    friend class Worksheet;
+    friend class Range;
+    explicit Workbook(std::shared_ptr<WorkbookData> data)
+        : d(std::move(data))
+    {
+    }
+    std::shared_ptr<WorkbookData> d;
+};
+
+} // namespace calc

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace calc {
+
+class Range;
+class Workbook;
+struct WorksheetData;
+
+class Worksheet
+{
+public:
+    Worksheet() = default;
+    bool isNull() const { return !d; }
+
+    QString name() const;
+    // Fails when another sheet of the workbook bears the name in any letter
+    // case, or when the name is not one a sheet can bear.
+    void setName(const QString &name);
+    // Also makes its workbook the active one.
+    void activate();
+    Workbook parent() const;
+    int position() const;
+
+    Range range(const QString &address) const;
+    Range cell(int row, int column) const;
+    Range cells() const;
+    Range rows(int row) const;
+    Range columns(const QString &columns) const;
+    // The rectangle from the first to the last used cell; A1 on an empty
+    // sheet.
+    Range usedRange() const;
+
+    // Pastes the copy buffer at the selected cell of this sheet: values,
+    // formulas with their references shifted, and formats.
+    void paste();
+    // The sheet-level paste special of the original takes clipboard formats
+    // that have no meaning here; it always fails.
+    void pasteSpecial(int format);
+    // Copies the whole sheet behind `after`, usually a sheet of another
+    // workbook; a name taken there is made unique.
+    void copyAfter(const Worksheet &after) const;
+
+    bool operator==(const Worksheet &other) const;
+
+private:
+    friend class Workbook;
+    friend class Range;
+    friend class Application;
+    explicit Worksheet(std::shared_ptr<WorksheetData> data)
+        : d(std::move(data))
+    {
+    }
+    std::shared_ptr<WorksheetData> d;
+};
+
+} // namespace calc

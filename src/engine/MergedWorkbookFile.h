@@ -1,0 +1,39 @@
+#pragma once
+
+#include "MergeSettings.h"
+
+#include <QDateTime>
+#include <QString>
+
+class WorkPaths;
+
+// The merged workbook file: a time-stamped copy of a template workbook that
+// a merge fills. An existing file is never replaced.
+class MergedWorkbookFile
+{
+public:
+    // ".xlsx" when any row, ticked or not, holds ".xlsx" or ".XLSX".
+    static QString extensionFor(const QList<SourceFile> &files);
+    // ".xlsx" when any row holds "xlsx" in lower case (the insert merge's rule).
+    static QString insertExtensionFor(const QList<SourceFile> &files);
+
+    // The first name that is free in `folder`: the merged file name, then
+    // the same name with _2, _3 ... before the extension.
+    static QString freePath(const QString &folder, const QDateTime &when, const QString &extension);
+
+    // Copies `templatePath` to a free path in `folder`; returns the new path
+    // or throws std::runtime_error with a report for the user.
+    static QString createFrom(const QString &templatePath, const QString &folder, const QString &extension,
+                              const QDateTime &when = QDateTime::currentDateTime());
+
+    // What the original calls file1000: the merged workbook of the three
+    // merges that start from "test.xls"/"test.xlsx", in the work temp folder.
+    static QString file1000(const QList<SourceFile> &files, const WorkPaths &paths,
+                            const QDateTime &when = QDateTime::currentDateTime());
+
+    // The merged workbook of the running (or last) merge.
+    static QString mergedWorkbookPath();
+
+private:
+    static QString s_mergedWorkbookPath;
+};

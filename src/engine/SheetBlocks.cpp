@@ -1,0 +1,97 @@
+#include "SheetBlocks.h"
+
+#include "Application.h"
+#include "MergeTexts.h"
+#include "ProgressView.h"
+#include "Range.h"
+#include "SkipOnError.h"
+#include "Workbook.h"
+#include "Worksheet.h"
+
+namespace SheetBlocks {
+
+QString rowLimit(const QString &path)
+{
+    return path.contains(QLatin1String(".xlsx")) || path.contains(QLatin1String(".XLSX"))
+               ? QStringLiteral("1048576")
+               : QStringLiteral("65536");
+}
+
+int scanLastDataRow(const calc::Worksheet &source, const QString &rowLimit)
+{
+    int lastDataRow = 1;
+    for (char column = 'A'; column <= 'J'; ++column) {
+        skipOnError([&] {
+            const int r = source.range(QLatin1Char(column) + rowLimit).end(calc::Direction::Up).row();
+            if (r > lastDataRow)
+                lastDataRow = r;
+        });
+    }
+    return lastDataRow;
+}
+
+int blockWidth(const calc::Worksheet &source)
+{
+    return source.usedRange().columnCount();
+}
+
+QString copyBlock(Role role, int h, int t, int lastDataRow, int width)
+{
+    const int bottom = role == Role::Last ? lastDataRow : lastDataRow - t;
+    const QString topLeft = role == Role::First ? QStringLiteral("A1") : QStringLiteral("A%1").arg(h + 1);
+    // A bottom row above row 1 has no cell; the block then ends at row 1, so
+    // a sheet with too few rows gives at most its first row.
+    const calc::CellRect corner{width, std::max(bottom, 1), width, std::max(bottom, 1)};
+    return topLeft + QLatin1Char(':') + calc::CellAddress::absolute(corner);
+}
+
+void copyBlockToSheet(const calc::Worksheet &source, const calc::Worksheet &target, Role role, int h, int t,
+                      const QString &rowLimit, bool valuesOnly)
+{
+    calc::Worksheet src = source;
+    calc::Worksheet dst = target;
+    int width = 1;
+    skipOnError([&] {
+        src.activate();
+        width = blockWidth(src);
+    });
+    const int lastDataRow = scanLastDataRow(src, rowLimit);
+    const QString block = copyBlock(role, h, t, lastDataRow, width);
+    if (!skipOnError([&] { src.range(block).copy(); }))
+        return; // nothing new on the buffer: a paste now would repeat an older block
+    QString pasteCell = QStringLiteral("A1");
+    skipOnError([&] {
+        dst.activate();
+        if (role != Role::First)
+            pasteCell = QStringLiteral("A%1").arg(dst.usedRange().rowCount() + 1);
+        dst.range(pasteCell).select();
+    });
+    skipOnError([&] {
+        if (valuesOnly)
+            dst.range(pasteCell).pasteSpecial(calc::PasteType::ValuesAndNumberFormats);
+        else
+            dst.paste();
+    });
+}
+
+void deleteEmptyRows(calc::Application &app, const QList<calc::Worksheet> &sheets, ProgressView &progress)
+{
+    progress.setCaption(MergeTexts::emptyRowCaption);
+    for (calc::Worksheet sheet : sheets) {
+        skipOnError([&] {
+            sheet.activate();
+            sheet.cell(1, 1).select();
+            const int n = sheet.usedRange().rowCount();
+            progress.setMaximum(n);
+            for (int r = n; r >= 1; --r) {
+                progress.setValue(n - r);
+                skipOnError([&] {
+                    if (app.countA(sheet.rows(r)) == 0)
+                        sheet.rows(r).remove();
+                });
+            }
+        });
+    }
+}
+
+} // namespace SheetBlocks
