@@ -1,0 +1,38 @@
+#include "WidgetMessageService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+WidgetMessageService::WidgetMessageService(QWidget *parent)
+    : m_parent(parent)
+{
+}
+
+MessageService::Answer WidgetMessageService::show(const Box &box)
+{
+    QMessageBox dialog(m_parent);
+    dialog.setWindowTitle(box.title.isEmpty() ? QApplication::applicationDisplayName() : box.title);
+    dialog.setText(box.text);
+    switch (box.icon) {
+    case Icon::Information:
+        dialog.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        dialog.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Question:
+        dialog.setIcon(QMessageBox::Question);
+        break;
+    case Icon::None:
+        break;
+    }
+    if (box.buttons == Buttons::YesNo) {
+        dialog.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+        QAbstractButton *no = dialog.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+        dialog.exec();
+        return dialog.clickedButton() == no ? No : Yes;
+    }
+    dialog.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    dialog.exec();
+    return Ok;
+}

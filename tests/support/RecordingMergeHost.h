@@ -1,0 +1,69 @@
+#pragma once
+
+#include "MergeHost.h"
+#include "ProgressView.h"
+#include "ScriptedMessageService.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Stands in for the windows around a merge and records every write, in
+// order, so a test can check what the user would have seen and when.
+class RecordingProgressView : public ProgressView
+{
+public:
+    void clearResults() override
+    {
+        results.clear();
+        events << QStringLiteral("clear");
+    }
+    void addResult(const QString &line) override
+    {
+        results << line;
+        events << QStringLiteral("result:") + line;
+    }
+    void selectResult(int index) override
+    {
+        selected = index;
+        events << QStringLiteral("select:%1").arg(index);
+    }
+    void setMaximum(int value) override
+    {
+        maximum = value;
+        events << QStringLiteral("max:%1").arg(value);
+    }
+    void setValue(int v) override
+    {
+        value = v;
+        events << QStringLiteral("value:%1").arg(v);
+    }
+    void setCaption(const QString &text) override
+    {
+        caption = text;
+        captions << text;
+        events << QStringLiteral("caption:") + text;
+    }
+
+    QStringList results;
+    QStringList captions;
+    QStringList events;
+    QString caption;
+    int selected = -1;
+    int maximum = 0;
+    int value = 0;
+};
+
+class RecordingMergeHost : public MergeHost
+{
+public:
+    void hideMainWindow() override { events << QStringLiteral("hide-main"); }
+    void showProgressWindow() override { events << QStringLiteral("show-progress"); }
+    void restoreMainWindow() override { events << QStringLiteral("restore-main"); }
+    ProgressView &progress() override { return view; }
+    MessageService &messages() override { return boxes; }
+
+    RecordingProgressView view;
+    ScriptedMessageService boxes;
+    QStringList events;
+};
