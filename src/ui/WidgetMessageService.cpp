@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 WidgetMessageService::WidgetMessageService(QWidget *parent)
     : m_parent(parent)
