@@ -17,6 +17,8 @@
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
@@ -378,6 +380,42 @@ void Range::pasteSpecial(PasteType type, PasteOperation operation, bool skipBlan
             to->setDataArray(values);
         }
         copyNumberFormats(*source, src, *m_sheet.d, dst);
+    });
+}
+
+int Range::columnWidth() const
+{
+    return guarded("Range.ColumnWidth", [&] {
+        Reference<css::table::XColumnRowRange> rr(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> column(rr->getColumns()->getByIndex(0), UNO_QUERY_THROW);
+        sal_Int32 width = 0;
+        column->getPropertyValue("Width") >>= width;
+        return int(width);
+    });
+}
+
+void Range::setColumnWidth(int width) const
+{
+    guarded("Range.ColumnWidth", [&] {
+        Reference<css::table::XColumnRowRange> rr(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> columns(rr->getColumns(), UNO_QUERY_THROW);
+        columns->setPropertyValue("Width", css::uno::Any(sal_Int32(width)));
+    });
+}
+
+void Range::merge() const
+{
+    guarded("Range.Merge", [&] {
+        Reference<css::util::XMergeable> mergeable(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        mergeable->merge(true);
+    });
+}
+
+bool Range::isMerged() const
+{
+    return guarded("Range.MergeCells", [&] {
+        Reference<css::util::XMergeable> mergeable(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        return bool(mergeable->getIsMerged());
     });
 }
 

@@ -69,6 +69,16 @@ public:
                       bool skipBlanks = false,
                       bool transpose = false) const;
 
+    // Layout a copied sheet must keep; what the merges read and tests
+    // build fixtures with. Widths are in hundredths of a millimetre, of the
+    // range's first column.
+    int columnWidth() const;
+    void setColumnWidth(int width) const;
+    // Joins the range into one cell; isMerged tells whether the range is
+    // such a joined cell.
+    void merge() const;
+    bool isMerged() const;
+
     // Of the top-left cell: a double, a text, or null for an empty cell.
     QVariant value() const;
     void setValue(const QVariant &value) const;
