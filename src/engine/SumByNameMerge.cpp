@@ -1,0 +1,116 @@
+#include "SumByNameMerge.h"
+
+#include "MergeContext.h"
+#include "Range.h"
+#include "SheetBlocks.h"
+#include "SkipOnError.h"
+#include "Workbook.h"
+#include "Worksheet.h"
+
+namespace {
+
+const QString topLeft = QStringLiteral("A1");
+
+} // namespace
+
+MergeMode::Frame SumByNameMerge::frame() const
+{
+    Frame frame;
+    frame.fileAfterWindows = true;
+    frame.eraseAtRowHead = true;
+    frame.cutCopyMode = false;
+    frame.secondFlushAfterResult = false;
+    return frame;
+}
+
+void SumByNameMerge::prepare(MergeContext &context)
+{
+    calc::Workbook &merged = context.merged;
+    if (merged.isNull())
+        return;
+    const QStringList &names = context.settings.targetSheetNames;
+    for (int i = 0; i < names.size(); ++i)
+        skipOnError([&] { merged.add(); });
+    // Names go by position alone: a name another sheet already bears is
+    // refused, and the sheet at that position keeps the name it has.
+    for (int i = 0; i < names.size(); ++i)
+        skipOnError([&] { merged.worksheet(i + 1).setName(names.at(i)); });
+}
+
+void SumByNameMerge::copy(MergeContext &context)
+{
+    for (const QString &name : context.settings.sheetNames) {
+        if (!context.sourceHasSheet(name))
+            continue;
+        calc::Worksheet source;
+        if (!skipOnError([&] { source = context.source.worksheet(name); }))
+            continue;
+        int width = 1;
+        skipOnError([&] {
+            source.activate();
+            width = SheetBlocks::blockWidth(source);
+        });
+        const int lastDataRow = SheetBlocks::scanLastDataRow(source, context.rowLimit);
+        const QString block = SheetBlocks::copyBlock(SheetBlocks::Role::First, 0, 0, lastDataRow, width);
+        if (context.isFirstFile())
+            pasteInFull(context, source, block, name);
+        else
+            addValues(context, source, block, name);
+    }
+}
+
+void SumByNameMerge::pasteInFull(MergeContext &context, calc::Worksheet &source, const QString &block,
+                                 const QString &name)
+{
+    skipOnError([&] { source.activate(); });
+    // Without a fresh copy a paste would repeat the block of another name.
+    if (!skipOnError([&] { source.range(block).copy(); }))
+        return;
+    if (context.merged.isNull())
+        return;
+    skipOnError([&] { context.merged.activate(); });
+    calc::Worksheet target;
+    if (!skipOnError([&] { target = context.merged.worksheet(name); }))
+        return;
+    skipOnError([&] { target.activate(); });
+    skipOnError([&] { target.range(topLeft).select(); });
+    skipOnError([&] { target.paste(); });
+    // The sheet-level paste special of the original; nothing depends on it.
+    skipOnError([&] { target.pasteSpecial(int(calc::PasteType::ValuesAndNumberFormats)); });
+}
+
+void SumByNameMerge::addValues(MergeContext &context, calc::Worksheet &source, const QString &block,
+                               const QString &name)
+{
+    if (!skipOnError([&] { source.range(block).copy(); }))
+        return;
+    // The block is pasted onto itself, so it holds values instead of
+    // formulas; only the open copy changes, the file is never saved.
+    skipOnError([&] { source.range(topLeft).select(); });
+    skipOnError([&] { source.range(topLeft).pasteSpecial(calc::PasteType::ValuesAndNumberFormats); });
+    if (!skipOnError([&] { source.range(block).copy(); }))
+        return;
+    if (context.merged.isNull())
+        return;
+    calc::Worksheet target;
+    if (!skipOnError([&] { target = context.merged.worksheet(name); }))
+        return;
+    skipOnError([&] { target.activate(); });
+    skipOnError([&] { target.range(topLeft).select(); });
+    skipOnError([&] {
+        target.range(topLeft).pasteSpecial(calc::PasteType::ValuesAndNumberFormats, calc::PasteOperation::Add, false,
+                                           false);
+    });
+}
+
+void SumByNameMerge::finish(MergeContext &context)
+{
+    calc::Workbook &merged = context.merged;
+    if (merged.isNull())
+        return;
+    int count = 0;
+    if (!skipOnError([&] { count = merged.worksheetCount(); }))
+        return;
+    for (int k = 1; k <= count; ++k)
+        skipOnError([&] { merged.worksheet(k).columns(QStringLiteral("A:Z")).autofit(); });
+}
