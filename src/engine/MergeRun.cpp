@@ -1,5 +1,6 @@
 #include "MergeRun.h"
 
+#include "Application.h"
 #include "ClipboardService.h"
 #include "MergeContext.h"
 #include "MergeHost.h"
@@ -17,13 +18,25 @@
 MergeRun::MergeRun(MergeHost &host, WorkPaths paths)
     : m_host(host)
     , m_paths(std::move(paths))
+    , m_engineFactory([] { return std::shared_ptr<calc::Application>(calc::Application::create()); })
 {
+}
+
+void MergeRun::setEngineFactory(EngineFactory factory)
+{
+    m_engineFactory = std::move(factory);
 }
 
 void MergeRun::stopWithReport(MergeHost &host, const QString &report)
 {
     host.messages().show({report, {}, MessageService::Icon::Warning, MessageService::Buttons::Ok});
     host.restoreMainWindow();
+}
+
+void MergeRun::showCompletionMessage(MergeHost &host)
+{
+    host.messages().show({MergeTexts::completionMessage, MergeTexts::completionTitle,
+                          MessageService::Icon::Information, MessageService::Buttons::Ok});
 }
 
 void MergeRun::writeProgress(MergeHost &host, int f, int n)
@@ -51,69 +64,79 @@ void MergeRun::readSheetNames(MergeContext &context, const QString &emptyList)
 
 MergeRun::Outcome MergeRun::run(MergeMode &mode, const MergeSettings &settings)
 {
-    const MergeMode::Frame frame = mode.frame();
+    // Nothing to merge: stop before any file or engine exists.
     if (settings.sourceFiles.isEmpty()) {
         stopWithReport(m_host, QStringLiteral("请先选择要合并的EXCEL文件！"));
         return Outcome::Stopped;
     }
-
-    QString mergedPath;
-    const auto makeFile = [&] {
-        try {
-            mergedPath = MergedWorkbookFile::file1000(settings.sourceFiles, m_paths);
-            return true;
-        } catch (const std::exception &e) {
-            stopWithReport(m_host, QString::fromStdString(e.what()));
-            return false;
-        }
-    };
-    if (frame.fileAfterWindows) {
-        m_host.progress().clearResults();
-        m_host.hideMainWindow();
-        m_host.showProgressWindow();
-        if (!makeFile())
-            return Outcome::Stopped;
-    } else {
-        m_host.progress().clearResults();
-        if (!makeFile())
-            return Outcome::Stopped;
-        m_host.hideMainWindow();
-        m_host.showProgressWindow();
-    }
-
-    std::unique_ptr<calc::Application> app;
-    try {
-        app = calc::Application::create();
-    } catch (const calc::CalcError &e) {
-        stopWithReport(m_host, QStringLiteral("无法启动电子表格引擎：%1").arg(e.message()));
+    const QString mergedPath = startSequence(mode, settings);
+    if (mergedPath.isEmpty())
         return Outcome::Stopped;
-    }
+    const std::shared_ptr<calc::Application> app = startEngine();
+    if (!app)
+        return Outcome::Stopped;
 
-    MergeContext context{*app, settings, m_host, {}, {}, 0, 0, {}, {}, false};
-    context.n = int(settings.sourceFiles.size());
+    // From here on a failing step is skipped; the result lines are the only
+    // report.
+    MergeContext context{*app, settings, m_host, {}, {}, 0, int(settings.sourceFiles.size()), {}, {}, false};
     skipOnError([&] { app->setVisible(false); });
     skipOnError([&] { context.merged = app->open(mergedPath); });
     mode.prepare(context);
     m_host.progress().setMaximum(context.n);
 
+    const MergeMode::Frame frame = mode.frame();
     for (context.f = 0; context.f < context.n; ++context.f) {
         if (frame.eraseAtRowHead)
             ClipboardService::eraseClipboard();
         writeProgress(m_host, context.f, context.n);
         if (settings.sourceFiles.at(context.f).ticked)
             walkRow(mode, context);
-        ClipboardService::flushClipboard();
-        if (frame.cutCopyMode)
-            skipOnError([&] { app->setCutCopyMode(false); });
-        if (!context.source.isNull()) {
-            skipOnError([&] { context.source.close(false); });
-            context.source = {};
-        }
+        closeRow(mode, context);
     }
 
     mode.finish(context);
     skipOnError([&] { app->setVisible(true); });
     return Outcome::HandedOver;
+}
+
+QString MergeRun::startSequence(const MergeMode &mode, const MergeSettings &settings)
+{
+    const auto switchWindows = [this] {
+        m_host.hideMainWindow();
+        m_host.showProgressWindow();
+    };
+    m_host.progress().clearResults();
+    if (mode.frame().fileAfterWindows) {
+        switchWindows();
+        return makeMergedFile(settings);
+    }
+    const QString path = makeMergedFile(settings);
+    if (!path.isEmpty())
+        switchWindows();
+    return path;
+}
+
+QString MergeRun::makeMergedFile(const MergeSettings &settings)
+{
+    try {
+        return MergedWorkbookFile::file1000(settings.sourceFiles, m_paths);
+    } catch (const std::exception &e) {
+        stopWithReport(m_host, QString::fromStdString(e.what()));
+        return {};
+    }
+}
+
+std::shared_ptr<calc::Application> MergeRun::startEngine()
+{
+    QString problem;
+    try {
+        if (auto app = m_engineFactory())
+            return app;
+    } catch (const calc::CalcError &e) {
+        problem = e.message();
+    }
+    stopWithReport(m_host, QStringLiteral("无法启动电子表格引擎：%1").arg(problem));
+    return {};
 }
 
 void MergeRun::walkRow(MergeMode &mode, MergeContext &context)
@@ -129,6 +152,18 @@ void MergeRun::walkRow(MergeMode &mode, MergeContext &context)
     readSheetNames(context, QStringLiteral("//"));
     if (frame.secondFlushAfterResult)
         ClipboardService::flushClipboard();
+    // A workbook that did not open has nothing the copy step could reach.
     if (!context.source.isNull())
         mode.copy(context);
+}
+
+void MergeRun::closeRow(const MergeMode &mode, MergeContext &context)
+{
+    ClipboardService::flushClipboard();
+    if (mode.frame().cutCopyMode)
+        skipOnError([&] { context.app.setCutCopyMode(false); });
+    if (!context.source.isNull()) {
+        skipOnError([&] { context.source.close(false); });
+        context.source = {};
+    }
 }

@@ -4,7 +4,12 @@
 #include "WorkPaths.h"
 
 #include <QString>
+#include <functional>
+#include <memory>
 
+namespace calc {
+class Application;
+}
 class MergeHost;
 class MergeMode;
 struct MergeContext;
@@ -18,7 +23,15 @@ class MergeRun
 public:
     enum class Outcome { HandedOver, Stopped };
 
+    // Starts the engine instance of one merge. The merge drops its share at
+    // the end and never quits the instance: whoever else holds a share (a
+    // test checking the merged workbook) decides when it ends.
+    using EngineFactory = std::function<std::shared_ptr<calc::Application>()>;
+
     MergeRun(MergeHost &host, WorkPaths paths);
+
+    // A new engine instance per merge unless told otherwise.
+    void setEngineFactory(EngineFactory factory);
 
     // Runs the chain-by-sheet-name, sum-by-sheet-name or chain-all merge.
     Outcome run(MergeMode &mode, const MergeSettings &settings);
@@ -28,10 +41,19 @@ public:
     // Reads the sheet names into the context and adds the row's result line.
     static void readSheetNames(MergeContext &context, const QString &emptyList);
     static void stopWithReport(MergeHost &host, const QString &report);
+    // "文件已经合并完毕..." with the information icon, title "提示".
+    static void showCompletionMessage(MergeHost &host);
 
 private:
+    // Window switch and merged workbook file in the mode's order; empty when
+    // the merge had to stop.
+    QString startSequence(const MergeMode &mode, const MergeSettings &settings);
+    QString makeMergedFile(const MergeSettings &settings);
+    std::shared_ptr<calc::Application> startEngine();
     void walkRow(MergeMode &mode, MergeContext &context);
+    void closeRow(const MergeMode &mode, MergeContext &context);
 
     MergeHost &m_host;
     WorkPaths m_paths;
+    EngineFactory m_engineFactory;
 };

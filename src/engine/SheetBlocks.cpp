@@ -48,6 +48,8 @@ QString copyBlock(Role role, int h, int t, int lastDataRow, int width)
 void copyBlockToSheet(const calc::Worksheet &source, const calc::Worksheet &target, Role role, int h, int t,
                       const QString &rowLimit, bool valuesOnly)
 {
+    if (source.isNull())
+        return;
     calc::Worksheet src = source;
     calc::Worksheet dst = target;
     int width = 1;
@@ -59,6 +61,8 @@ void copyBlockToSheet(const calc::Worksheet &source, const calc::Worksheet &targ
     const QString block = copyBlock(role, h, t, lastDataRow, width);
     if (!skipOnError([&] { src.range(block).copy(); }))
         return; // nothing new on the buffer: a paste now would repeat an older block
+    if (dst.isNull())
+        return; // no such target sheet: the block stays on the buffer and lands nowhere
     QString pasteCell = QStringLiteral("A1");
     skipOnError([&] {
         dst.activate();
@@ -78,6 +82,8 @@ void deleteEmptyRows(calc::Application &app, const QList<calc::Worksheet> &sheet
 {
     progress.setCaption(MergeTexts::emptyRowCaption);
     for (calc::Worksheet sheet : sheets) {
+        if (sheet.isNull())
+            continue;
         skipOnError([&] {
             sheet.activate();
             sheet.cell(1, 1).select();

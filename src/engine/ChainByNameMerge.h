@@ -1,0 +1,28 @@
+#pragma once
+
+#include "MergeMode.h"
+
+#include <QString>
+
+namespace calc {
+class Worksheet;
+}
+
+// Stacks the same-named sheets of every source workbook, in list order, into
+// the merged workbook's sheet of that name: the first file brings the header
+// rows, the last one the footer rows.
+class ChainByNameMerge : public MergeMode
+{
+public:
+    Frame frame() const override;
+    // One target sheet for every sheet name of the first listed workbook.
+    void prepare(MergeContext &context) override;
+    // The block of every chosen sheet the workbook has, in chosen order.
+    void copy(MergeContext &context) override;
+    void finish(MergeContext &context) override;
+
+private:
+    static void nameTargetSheet(MergeContext &context, int index, const QString &name);
+    // The merged workbook's sheet of that name; null when there is none.
+    static calc::Worksheet targetSheet(const MergeContext &context, const QString &name);
+};
