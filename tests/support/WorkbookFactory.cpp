@@ -3,6 +3,10 @@
 #include "CalcError.h"
 #include "Worksheet.h"
 
+#include <csignal>
+#include <exception>
+#include <vector>
+
 calc::Workbook WorkbookFactory::build(const QList<FixtureSheet> &sheets) const
 {
     calc::Workbook book = m_app.add();
@@ -51,9 +55,34 @@ void WorkbookFactory::fill(const calc::Worksheet &sheet, const FixtureSheet &spe
         sheet.range(it.key()).setNumberFormat(it.value());
 }
 
+namespace {
+
+std::vector<qint64> &enginePids()
+{
+    static std::vector<qint64> pids;
+    return pids;
+}
+
+// An engine outlives its program on purpose (the user keeps working in it);
+// a test that dies on an exception must not leave its engine behind.
+[[noreturn]] void killEnginesAndAbort()
+{
+    for (qint64 pid : enginePids()) {
+        ::kill(-pid_t(pid), SIGKILL);
+        ::kill(pid_t(pid), SIGKILL);
+    }
+    std::abort();
+}
+
+} // namespace
+
 std::unique_ptr<calc::Application> startTestEngine()
 {
-    return calc::Application::create();
+    auto app = calc::Application::create();
+    enginePids().push_back(app->processId());
+    static const auto previous = std::set_terminate(killEnginesAndAbort);
+    Q_UNUSED(previous);
+    return app;
 }
 
 void closeAllWorkbooks(calc::Application &app)
@@ -71,6 +100,7 @@ void quitTestEngine(std::unique_ptr<calc::Application> &app)
     if (!app)
         return;
     closeAllWorkbooks(*app);
+    std::erase(enginePids(), app->processId());
     app->quit();
     app.reset();
 }

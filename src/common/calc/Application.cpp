@@ -1,13 +1,13 @@
 #include "Application.h"
 
-#include "AbortingInteractionHandler.h"
+#include "OpenInteractionHandler.h"
 #include "CopyBuffer.h"
+#include "EnginePool.h"
 #include "LayerData.h"
 #include "Range.h"
 #include "Workbook.h"
 #include "Worksheet.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <com/sun/star/awt/XTopWindow.hpp>
@@ -30,32 +30,6 @@ namespace calc {
 using namespace uno;
 
 namespace {
-
-// The engine reads anything as text when nothing else fits; a workbook that
-// is text must look like text (an exported table), not like binary data.
-bool looksLikeText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = f.read(64 * 1024);
-    if (head.isEmpty())
-        return false;
-    qsizetype control = 0;
-    for (char ch : head) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == 0)
-            return false;
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f')
-            ++control;
-    }
-    return control * 100 <= head.size(); // at most 1 % stray control bytes
-}
-
-bool isTextFilter(const QString &filter)
-{
-    return filter.startsWith(QLatin1String("Text - txt - csv"));
-}
 
 QString filterOf(const Reference<css::frame::XModel> &model)
 {
@@ -156,7 +130,7 @@ Application::~Application() = default;
 std::unique_ptr<Application> Application::create()
 {
     std::unique_ptr<Application> app(new Application);
-    app->d->process = EngineProcess::start();
+    app->d->process = EnginePool::take();
     return app;
 }
 
@@ -223,7 +197,7 @@ Workbook Application::open(const QString &path)
 
     return guarded("Workbooks.Open", [&] {
         const Reference<css::frame::XComponentLoader> loader(d->process->desktop(), UNO_QUERY_THROW);
-        const Reference<css::task::XInteractionHandler> handler(new AbortingInteractionHandler);
+        const Reference<css::task::XInteractionHandler> handler(new OpenInteractionHandler(info.absoluteFilePath()));
         const auto args = props({
             prop("Hidden", css::uno::Any(!d->visible)),
             prop("UpdateDocMode", css::uno::Any(sal_Int16(css::document::UpdateDocMode::NO_UPDATE))),
@@ -242,7 +216,7 @@ Workbook Application::open(const QString &path)
             closeComponent(component);
             throw CalcError(QStringLiteral("Not a spreadsheet: %1").arg(path));
         }
-        if (isTextFilter(filterOf(model)) && !looksLikeText(path)) {
+        if (OpenInteractionHandler::isTextFilter(filterOf(model)) && !OpenInteractionHandler::looksLikeText(path)) {
             closeComponent(component);
             throw CalcError(QStringLiteral("Not a workbook: %1").arg(path));
         }

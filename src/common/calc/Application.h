@@ -48,6 +48,7 @@ public:
     int countA(const Range &range) const;
 
 private:
+    friend class EngineInspection;
     Application();
     std::shared_ptr<ApplicationData> d;
 };

@@ -40,6 +40,7 @@ public:
     bool operator==(const Workbook &other) const { return d == other.d; }
 
 private:
+    friend class EngineInspection;
     friend class Application;
     friend class Worksheet;
     friend class Range;

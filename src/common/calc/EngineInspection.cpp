@@ -1,0 +1,61 @@
+#include "EngineInspection.h"
+
+#include "Application.h"
+#include "LayerData.h"
+#include "Workbook.h"
+
+#include <QFileInfo>
+#include <QUrl>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+
+namespace calc {
+
+using namespace uno;
+
+int EngineInspection::documentCount(const Application &app)
+{
+    return guarded("Desktop.Components", [&] {
+        const auto components = app.d->process->desktop()->getComponents();
+        const auto it = components->createEnumeration();
+        int count = 0;
+        while (it->hasMoreElements()) {
+            it->nextElement();
+            ++count;
+        }
+        return count;
+    });
+}
+
+void EngineInspection::saveCopyWithPassword(const Workbook &book, const QString &path, const QString &password)
+{
+    guarded("SaveCopyAs", [&] {
+        book.d->checkOpen();
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        const char *filter = suffix == QLatin1String("xls") ? "MS Excel 97" : "Calc MS Excel 2007 XML";
+        Reference<css::frame::XStorable> storable(book.d->model, UNO_QUERY_THROW);
+        const QString url = QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+        // The binary format takes the password as it is; the XML format
+        // encrypts only with the password handed over as encryption data.
+        std::vector<css::beans::PropertyValue> args = {
+            prop("FilterName", css::uno::Any(rtl::OUString::createFromAscii(filter))),
+            prop("Overwrite", css::uno::Any(true)),
+        };
+        if (suffix == QLatin1String("xls")) {
+            args.push_back(prop("Password", css::uno::Any(toO(password))));
+        } else {
+            css::beans::NamedValue data[2];
+            data[0].Name = "OOXPassword";
+            data[0].Value <<= toO(password);
+            data[1].Name = "CryptoType";
+            data[1].Value <<= rtl::OUString("StrongEncryptionDataSpace");
+            args.push_back(
+                prop("EncryptionData", css::uno::Any(css::uno::Sequence<css::beans::NamedValue>(data, 2))));
+        }
+        storable->storeToURL(toO(url), props(args));
+    });
+}
+
+} // namespace calc
