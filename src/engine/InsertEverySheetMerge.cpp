@@ -3,7 +3,6 @@
 #include "Application.h"
 #include "MergeContext.h"
 #include "MergeHost.h"
-#include "MergeTexts.h"
 #include "MergedWorkbookFile.h"
 #include "MessageService.h"
 #include "ProgressView.h"
@@ -133,8 +132,7 @@ void InsertEverySheetMerge::finish(MergeContext &context)
 {
     if (!context.merged.isNull())
         skipOnError([&] { context.merged.worksheet(1).activate(); });
-    m_host.messages().show({MergeTexts::completionMessage, MergeTexts::completionTitle,
-                            MessageService::Icon::Information, MessageService::Buttons::Ok});
+    MergeRun::showCompletionMessage(m_host);
     skipOnError([&] { context.app.setAskToUpdateLinks(false); });
     skipOnError([&] { context.app.setVisible(true); });
 }

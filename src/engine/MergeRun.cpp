@@ -49,7 +49,8 @@ void MergeRun::readSheetNames(MergeContext &context, const QString &emptyList)
 {
     context.sheetNameList = emptyList;
     int count = 0;
-    const bool read = skipOnError([&] {
+    // A workbook that did not open has no sheets to ask for.
+    const bool read = !context.source.isNull() && skipOnError([&] {
         count = context.source.worksheetCount();
         for (int k = 1; k <= count; ++k)
             context.sheetNameList += context.source.worksheet(k).name() + QStringLiteral("//");
