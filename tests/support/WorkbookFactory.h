@@ -19,6 +19,7 @@ struct FixtureSheet
     calc::CellGrid cells;
     QMap<QString, QString> numberFormats = {};
 };
+Q_DECLARE_METATYPE(FixtureSheet)
 
 // Builds workbooks for engine tests through the automation layer itself, so
 // fixtures are made on the spot instead of being kept as binary files.
