@@ -1,0 +1,383 @@
+#include "InsertEverySheetMerge.h"
+#include "KeptEngine.h"
+#include "MergeTexts.h"
+#include "Range.h"
+#include "RecordingMergeHost.h"
+#include "WorkPaths.h"
+#include "WorkbookFactory.h"
+#include "Worksheet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString cover = QStringLiteral("后面是合并的表");
+
+// Sheets named prefix1, prefix2 ..., each holding its own name in A1.
+QList<FixtureSheet> namedSheets(const QString &prefix, int count)
+{
+    QList<FixtureSheet> sheets;
+    for (int k = 1; k <= count; ++k) {
+        const QString name = prefix + QString::number(k);
+        sheets.append({name, {{name}}});
+    }
+    return sheets;
+}
+
+QStringList range(const QString &prefix, int from, int to)
+{
+    QStringList names;
+    for (int k = from; k <= to; ++k)
+        names << prefix + QString::number(k);
+    return names;
+}
+
+QString firstCellText(const calc::Worksheet &sheet)
+{
+    return sheet.range(QStringLiteral("A1")).value().toString();
+}
+
+bool within(int value, int expected, double tolerance)
+{
+    return std::abs(value - expected) <= expected * tolerance;
+}
+
+} // namespace
+
+class TestInsertMerge : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void insertsChosenSheets_data();
+    void insertsChosenSheets();
+    void layoutSurvives_data();
+    void layoutSurvives();
+    void sheetCountWarning_data();
+    void sheetCountWarning();
+    void missingOutputFolderStillWalksTheList();
+
+private:
+    QString fixture(const QString &name) const { return m_dir.filePath(QStringLiteral("src/") + name); }
+    QList<SourceFile> sourceFiles(const QStringList &names) const;
+    // A fresh output folder per merge, so that every merge makes one file.
+    QString newOutputFolder();
+    InsertEverySheetMerge makeMerge(RecordingMergeHost &host, KeptEngine &engine) const;
+    void expectLayout(const calc::Worksheet &sheet) const;
+
+    std::unique_ptr<calc::Application> m_engine;
+    QTemporaryDir m_dir;
+    int m_outputs = 0;
+};
+
+void TestInsertMerge::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QDir root(m_dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("src/xlsx")));
+    m_engine = startTestEngine();
+    const WorkbookFactory factory(*m_engine);
+
+    QList<FixtureSheet> three = namedSheets(QStringLiteral("S"), 3);
+    for (FixtureSheet &sheet : three)
+        sheet.cells = {{QStringLiteral("three ") + sheet.name}};
+    factory.write(fixture(QStringLiteral("three.xls")), three);
+    factory.write(fixture(QStringLiteral("two.xlsx")),
+                  {{QStringLiteral("S1"), {{QStringLiteral("two S1")}}}, {QStringLiteral("T2"), {{QStringLiteral("two T2")}}}});
+    factory.write(fixture(QStringLiteral("forty.xls")), namedSheets(QStringLiteral("P"), 40));
+    factory.write(fixture(QStringLiteral("mid.xls")), namedSheets(QStringLiteral("M"), 20));
+    factory.write(fixture(QStringLiteral("tail.xls")), namedSheets(QStringLiteral("T"), 5));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("two.xlsx")), fixture(QStringLiteral("UPPER.XLSX"))));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("three.xls")), fixture(QStringLiteral("xlsx/three.xls"))));
+    QFile broken(fixture(QStringLiteral("broken.xls")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray("\x01\x02\x00\xff garbage \x00\x03", 16).repeated(64));
+    broken.close();
+
+    calc::Workbook layout = factory.build(
+        {{QStringLiteral("Layout"), {{QStringLiteral("Title")}, {{}, 0.25, {}, QStringLiteral("=B2*2")}}, {{"B2", "0.00%"}}}});
+    const calc::Worksheet sheet = layout.worksheet(1);
+    sheet.range(QStringLiteral("A1:C1")).merge();
+    sheet.columns(QStringLiteral("B")).setColumnWidth(4000);
+    layout.saveCopyAs(fixture(QStringLiteral("layout.xls")));
+    layout.saveCopyAs(fixture(QStringLiteral("LAYOUT.XLSX.xlsx")));
+    layout.close(false);
+    // Only the capitals mark this one, so the merged workbook is an .xls.
+    QVERIFY(QFile::rename(fixture(QStringLiteral("LAYOUT.XLSX.xlsx")), fixture(QStringLiteral("LAYOUT.XLSX"))));
+}
+
+void TestInsertMerge::cleanupTestCase()
+{
+    quitTestEngine(m_engine);
+}
+
+// "-name" stands for a row that is not ticked.
+QList<SourceFile> TestInsertMerge::sourceFiles(const QStringList &names) const
+{
+    QList<SourceFile> files;
+    for (const QString &name : names) {
+        const bool ticked = !name.startsWith(QLatin1Char('-'));
+        files.append({fixture(ticked ? name : name.mid(1)), ticked});
+    }
+    return files;
+}
+
+QString TestInsertMerge::newOutputFolder()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("out%1/").arg(++m_outputs));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+InsertEverySheetMerge TestInsertMerge::makeMerge(RecordingMergeHost &host, KeptEngine &engine) const
+{
+    InsertEverySheetMerge merge(host, WorkPaths(m_dir.filePath(QStringLiteral("work")),
+                                                QCoreApplication::applicationDirPath()));
+    merge.setEngineFactory(engine.factory());
+    return merge;
+}
+
+void TestInsertMerge::insertsChosenSheets_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("allSheets");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QStringList>("names"); // of the copies; "?" for a name the engine made unique
+    QTest::addColumn<QStringList>("contents");
+    QTest::addColumn<QString>("extension");
+
+    const QStringList threeNames = range(QStringLiteral("S"), 1, 3);
+    const QStringList threeContents{"three S1", "three S2", "three S3"};
+
+    QTest::newRow("every sheet of every file, in order")
+        << QStringList{"three.xls", "two.xlsx"} << true << QList<int>{} << threeNames + QStringList{"?", "T2"}
+        << threeContents + QStringList{"two S1", "two T2"} << ".xlsx";
+    const QStringList picked = QStringList{"P1", "P3"} + range(QStringLiteral("P"), 32, 40);
+    QTest::newRow("positions 1 and 3 of 40 sheets, and all beyond 31")
+        << QStringList{"forty.xls"} << false << QList<int>{1, 3} << picked << picked << ".xls";
+    QTest::newRow("no position ticked: only positions above 31")
+        << QStringList{"forty.xls", "three.xls"} << false << QList<int>{} << range(QStringLiteral("P"), 32, 40)
+        << range(QStringLiteral("P"), 32, 40) << ".xls";
+    QTest::newRow("a ticked position beyond the last sheet")
+        << QStringList{"three.xls"} << false << QList<int>{5} << QStringList{} << QStringList{} << ".xls";
+    QTest::newRow("unticked and unopenable rows add nothing")
+        << QStringList{"-two.xlsx", "broken.xls", "three.xls"} << true << QList<int>{} << threeNames << threeContents
+        << ".xlsx";
+    QTest::newRow("XLSX in capitals alone gives .xls")
+        << QStringList{"UPPER.XLSX"} << true << QList<int>{} << QStringList{"S1", "T2"}
+        << QStringList{"two S1", "two T2"} << ".xls";
+    QTest::newRow("a folder named xlsx gives .xlsx")
+        << QStringList{"xlsx/three.xls"} << true << QList<int>{} << threeNames << threeContents << ".xlsx";
+    QTest::newRow("empty list still makes the merged workbook")
+        << QStringList{} << true << QList<int>{} << QStringList{} << QStringList{} << ".xls";
+}
+
+void TestInsertMerge::insertsChosenSheets()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, allSheets);
+    QFETCH(QList<int>, positions);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, contents);
+    QFETCH(QString, extension);
+
+    MergeSettings settings;
+    settings.sourceFiles = sourceFiles(files);
+    settings.allSheets = allSheets;
+    settings.sheetPositions = QSet<int>(positions.cbegin(), positions.cend());
+    settings.outputFolder = newOutputFolder();
+    RecordingMergeHost host;
+    KeptEngine engine;
+    InsertEverySheetMerge merge = makeMerge(host, engine);
+    QCOMPARE(merge.run(settings), MergeRun::Outcome::HandedOver);
+
+    // Progress and a result line for ticked rows only.
+    QStringList results;
+    QStringList captions;
+    const int n = int(settings.sourceFiles.size());
+    for (int f = 0; f < n; ++f) {
+        const SourceFile &file = settings.sourceFiles[f];
+        if (!file.ticked)
+            continue;
+        results << MergeTexts::resultLine(file.path, !file.path.endsWith(QLatin1String("broken.xls")));
+        captions << MergeTexts::progressCaption(f + 1, n);
+    }
+    QCOMPARE(host.view.results, results);
+    QCOMPARE(host.view.captions, captions);
+    QCOMPARE(host.view.events.count(QStringLiteral("max:%1").arg(n)), n);
+    QCOMPARE(host.events, QStringList({"hide-main", "show-progress"}));
+
+    const QStringList made = QDir(settings.outputFolder).entryList(QDir::Files);
+    QCOMPARE(made.size(), 1);
+    QVERIFY2(made.first().startsWith(QLatin1String("zentabo")) && made.first().endsWith(extension),
+             qPrintable(made.first()));
+
+    const calc::Workbook merged = engine.merged();
+    QVERIFY(!merged.isNull());
+    QCOMPARE(QFileInfo(merged.fullName()).fileName(), made.first());
+    const QList<calc::Worksheet> sheets = merged.worksheets();
+    QCOMPARE(sheets.size(), 1 + names.size());
+    QCOMPARE(sheets[0].name(), cover);
+    QCOMPARE(merged.activeSheet().position(), 1);
+    QStringList seen{cover};
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = sheets[i + 1].name();
+        if (names[i] == QLatin1String("?"))
+            QVERIFY2(!seen.contains(name), qPrintable(name));
+        else
+            QCOMPARE(name, names[i]);
+        seen << name;
+        QCOMPARE(firstCellText(sheets[i + 1]), contents[i]);
+    }
+
+    QCOMPARE(host.boxes.shown().size(), 1);
+    const MessageService::Box done = host.boxes.shown().first();
+    QCOMPARE(done.text, MergeTexts::completionMessage);
+    QCOMPARE(done.title, MergeTexts::completionTitle);
+    QCOMPARE(done.icon, MessageService::Icon::Information);
+    QVERIFY(engine.get()->isVisible());
+    QVERIFY(!engine.get()->askToUpdateLinks());
+}
+
+void TestInsertMerge::layoutSurvives_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("extension");
+
+    // The unticked row still counts for the extension.
+    QTest::newRow(".xls into .xlsx") << QStringList{"layout.xls", "-two.xlsx"} << ".xlsx";
+    QTest::newRow(".xlsx into .xls") << QStringList{"LAYOUT.XLSX"} << ".xls";
+}
+
+void TestInsertMerge::expectLayout(const calc::Worksheet &sheet) const
+{
+    QCOMPARE(sheet.name(), QStringLiteral("Layout"));
+    QVERIFY(sheet.range(QStringLiteral("A1:C1")).isMerged());
+    QCOMPARE(sheet.range(QStringLiteral("A1")).value().toString(), QStringLiteral("Title"));
+    QCOMPARE(sheet.range(QStringLiteral("B2")).numberFormat(), QStringLiteral("0.00%"));
+    QCOMPARE(sheet.range(QStringLiteral("D2")).formula(), QStringLiteral("=B2*2"));
+    QCOMPARE(sheet.range(QStringLiteral("D2")).value().toDouble(), 0.5);
+    const int width = sheet.columns(QStringLiteral("B")).columnWidth();
+    QVERIFY2(within(width, 4000, 0.03), qPrintable(QString::number(width)));
+}
+
+// What the user gets when saving the merged workbook in its own format.
+void TestInsertMerge::layoutSurvives()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, extension);
+
+    MergeSettings settings;
+    settings.sourceFiles = sourceFiles(files);
+    settings.outputFolder = newOutputFolder();
+    RecordingMergeHost host;
+    KeptEngine engine;
+    InsertEverySheetMerge merge = makeMerge(host, engine);
+    QCOMPARE(merge.run(settings), MergeRun::Outcome::HandedOver);
+
+    const calc::Workbook merged = engine.merged();
+    QVERIFY(!merged.isNull());
+    QVERIFY(merged.fullName().endsWith(extension));
+    QCOMPARE(merged.worksheetCount(), 2);
+    expectLayout(merged.worksheet(2));
+
+    const QString saved = m_dir.filePath(QStringLiteral("saved%1%2").arg(m_outputs).arg(extension));
+    merged.saveCopyAs(saved);
+    engine.quit();
+    calc::Workbook reopened = m_engine->open(saved);
+    const auto closeReopened = qScopeGuard([&] { reopened.close(false); });
+    QCOMPARE(reopened.worksheetCount(), 2);
+    expectLayout(reopened.worksheet(2));
+}
+
+void TestInsertMerge::sheetCountWarning_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("sheets");
+    QTest::addColumn<int>("resultLines");
+
+    // 1 + 6 x 40 sheets before mid.xls, whose 13th sheet makes 254.
+    QTest::newRow("Yes goes on") << int(MessageService::Yes) << 1 + 6 * 40 + 20 + 5 << 8;
+    QTest::newRow("No ends the walk") << int(MessageService::No) << 254 << 7;
+}
+
+void TestInsertMerge::sheetCountWarning()
+{
+    QFETCH(int, answer);
+    QFETCH(int, sheets);
+    QFETCH(int, resultLines);
+
+    MergeSettings settings;
+    // Listing one workbook again and again is cheaper than building big ones.
+    settings.sourceFiles = sourceFiles(QStringList(6, QStringLiteral("forty.xls")) + QStringList{"mid.xls", "tail.xls"});
+    settings.outputFolder = newOutputFolder();
+    RecordingMergeHost host;
+    KeptEngine engine;
+    InsertEverySheetMerge merge = makeMerge(host, engine);
+    host.boxes.queueAnswer(MessageService::Answer(answer));
+    int sheetsAtWarning = 0;
+    qsizetype linesAtWarning = 0;
+    host.boxes.onShow([&](const MessageService::Box &box) {
+        if (box.buttons != MessageService::Buttons::YesNo)
+            return;
+        sheetsAtWarning = engine.merged().worksheetCount();
+        linesAtWarning = host.view.results.size();
+    });
+
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(merge.run(settings), MergeRun::Outcome::HandedOver);
+    qInfo("%s: %lld ms", QTest::currentDataTag(), qlonglong(timer.elapsed()));
+
+    const QList<MessageService::Box> &boxes = host.boxes.shown();
+    QCOMPARE(boxes.size(), 2);
+    QCOMPARE(boxes[0].text, QStringLiteral("1)哥们你太猛了，汇总文件已经超过255个工作表了，机器扛不住可不怪我啊；\r\r"
+                                           "2)工作表太多汇总结果可能不稳定！\r\r点《是》继续，点《否》退出"));
+    QCOMPARE(boxes[0].title, QString());
+    QCOMPARE(boxes[0].icon, MessageService::Icon::Information);
+    QCOMPARE(boxes[0].buttons, MessageService::Buttons::YesNo);
+    QCOMPARE(boxes[1].text, MergeTexts::completionMessage);
+    QCOMPARE(sheetsAtWarning, 254);
+    QCOMPARE(linesAtWarning, 7);
+
+    QCOMPARE(host.view.results.size(), resultLines);
+    const QList<calc::Workbook> open = engine.get()->workbooks();
+    QCOMPARE(open.size(), 1); // the source the warning came in is closed
+    QCOMPARE(open.first().worksheetCount(), sheets);
+    QCOMPARE(firstCellText(open.first().worksheet(254)), QStringLiteral("M13"));
+    QVERIFY(engine.get()->isVisible());
+}
+
+// The merged workbook cannot be made, yet every row is opened and reported
+// and the user still gets the engine with the completion message.
+void TestInsertMerge::missingOutputFolderStillWalksTheList()
+{
+    MergeSettings settings;
+    settings.sourceFiles = sourceFiles({"three.xls", "two.xlsx"});
+    settings.outputFolder = m_dir.filePath(QStringLiteral("no such folder/"));
+    RecordingMergeHost host;
+    KeptEngine engine;
+    InsertEverySheetMerge merge = makeMerge(host, engine);
+    QCOMPARE(merge.run(settings), MergeRun::Outcome::HandedOver);
+
+    QCOMPARE(host.view.results, QStringList({MergeTexts::resultLine(settings.sourceFiles[0].path, true),
+                                             MergeTexts::resultLine(settings.sourceFiles[1].path, true)}));
+    QVERIFY(engine.get()->workbooks().isEmpty());
+    QCOMPARE(host.boxes.shown().size(), 1);
+    QCOMPARE(host.boxes.shown().first().text, MergeTexts::completionMessage);
+    QVERIFY(engine.get()->isVisible());
+    QVERIFY(!QFileInfo::exists(settings.outputFolder));
+}
+
+QTEST_GUILESS_MAIN(TestInsertMerge)
+#include "tst_insertmerge.moc"
