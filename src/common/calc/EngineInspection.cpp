@@ -9,7 +9,12 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/container/XNameReplace.hpp>
+#include <com/sun/star/document/XEmbeddedScripts.hpp>
+#include <com/sun/star/document/XEventsSupplier.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/script/XLibraryContainer.hpp>
 
 namespace calc {
 
@@ -55,6 +60,54 @@ void EngineInspection::saveCopyWithPassword(const Workbook &book, const QString 
                 prop("EncryptionData", css::uno::Any(css::uno::Sequence<css::beans::NamedValue>(data, 2))));
         }
         storable->storeToURL(toO(url), props(args));
+    });
+}
+
+void EngineInspection::addMacroRunOnOpen(const Workbook &book, const QString &mainSub)
+{
+    guarded("Macro", [&] {
+        book.d->checkOpen();
+        Reference<css::document::XEmbeddedScripts> scripts(book.d->model, UNO_QUERY_THROW);
+        Reference<css::script::XLibraryContainer> libraries(scripts->getBasicLibraries(), UNO_QUERY_THROW);
+        const rtl::OUString library("Standard");
+        if (!libraries->hasByName(library))
+            libraries->createLibrary(library);
+        Reference<css::container::XNameContainer> modules(libraries->getByName(library), UNO_QUERY_THROW);
+        const rtl::OUString module("AutoRun");
+        const css::uno::Any code(toO(mainSub));
+        if (modules->hasByName(module))
+            modules->replaceByName(module, code);
+        else
+            modules->insertByName(module, code);
+
+        Reference<css::document::XEventsSupplier> events(book.d->model, UNO_QUERY_THROW);
+        const auto binding = props({
+            prop("EventType", css::uno::Any(rtl::OUString("Script"))),
+            prop("Script", css::uno::Any(rtl::OUString(
+                               "vnd.sun.star.script:Standard.AutoRun.Main?language=Basic&location=document"))),
+        });
+        events->getEvents()->replaceByName("OnLoad", css::uno::Any(binding));
+    });
+}
+
+QVariant EngineInspection::loadArgument(const Workbook &book, const QString &name)
+{
+    return guarded("Document.Args", [&] {
+        book.d->checkOpen();
+        for (const auto &arg : book.d->model->getArgs()) {
+            if (toQ(arg.Name) != name)
+                continue;
+            sal_Int32 number = 0;
+            rtl::OUString text;
+            bool flag = false;
+            if (arg.Value >>= number)
+                return QVariant(int(number));
+            if (arg.Value >>= text)
+                return QVariant(toQ(text));
+            if (arg.Value >>= flag)
+                return QVariant(flag);
+        }
+        return QVariant();
     });
 }
 

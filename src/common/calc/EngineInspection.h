@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace calc {
 
@@ -18,6 +19,14 @@ public:
     // Writes a copy that opens only with the password (an encrypted workbook
     // as a user would make one).
     static void saveCopyWithPassword(const Workbook &book, const QString &path, const QString &password);
+    // Puts a Basic macro (the text of a Sub named Main) into the workbook and
+    // binds it to the workbook's opening, as a workbook with an auto-run
+    // macro comes to users.
+    static void addMacroRunOnOpen(const Workbook &book, const QString &mainSub);
+    // One argument the workbook was loaded with (MacroExecutionMode,
+    // UpdateDocMode, FilterName ...), as a number, text or flag; invalid when
+    // it was not given.
+    static QVariant loadArgument(const Workbook &book, const QString &name);
 };
 
 } // namespace calc

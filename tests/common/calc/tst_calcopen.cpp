@@ -27,6 +27,12 @@ QStringList lockFiles(const QString &dir)
     return QDir(dir).entryList({QStringLiteral(".~lock.*#")}, QDir::Files | QDir::Hidden);
 }
 
+QByteArray fileContent(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QByteArray fileHead(const QString &path, int size)
 {
     QFile f(path);
@@ -195,6 +201,54 @@ private slots:
 
         QCOMPARE(digest(file), before);
         QCOMPARE(QFileInfo(file).lastModified(), modified);
+        QCOMPARE(lockFiles(m_dir.path()), QStringList());
+    }
+
+    void macrosNeverRun()
+    {
+        const QString marker = path(QStringLiteral("macro-ran"));
+        const QString file = path(QStringLiteral("automacro.ods"));
+        calc::Workbook made = WorkbookFactory(*m_app).build({{QStringLiteral("Data"), {{1}}}});
+        calc::EngineInspection::addMacroRunOnOpen(made, QStringLiteral("Sub Main\n"
+                                                                       "  Open \"%1\" For Output As #1\n"
+                                                                       "  Print #1, \"ran\"\n"
+                                                                       "  Close #1\n"
+                                                                       "End Sub\n")
+                                                            .arg(marker));
+        made.saveCopyAs(file);
+        made.close(false);
+        QVERIFY(fileContent(file).contains("Basic/Standard/AutoRun.xml")); // the macro is really in there
+
+        calc::Workbook book = m_app->open(file);
+        QCOMPARE(calc::EngineInspection::loadArgument(book, QStringLiteral("MacroExecutionMode")), QVariant(0));
+        QTest::qWait(500); // the opening event is delivered asynchronously
+        QCOMPARE(book.worksheet(1).range(QStringLiteral("A1")).value(), QVariant(1.0));
+        QVERIFY(!QFile::exists(marker));
+    }
+
+    void linksKeepTheirStoredValues_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("xls") << QStringLiteral("xls");
+        QTest::newRow("xlsx") << QStringLiteral("xlsx");
+    }
+
+    void linksKeepTheirStoredValues()
+    {
+        QFETCH(QString, suffix);
+        WorkbookFactory factory(*m_app);
+        const QString other = factory.write(path(QStringLiteral("other.") + suffix), {{QStringLiteral("Sheet1"), {{10}}}});
+        const QString linkFormula = QStringLiteral("='%1'#$Sheet1.A1").arg(QUrl::fromLocalFile(other).toString());
+        const QString linking =
+            factory.write(path(QStringLiteral("linking.") + suffix), {{QStringLiteral("Data"), {{linkFormula}}}});
+        factory.write(other, {{QStringLiteral("Sheet1"), {{99}}}});
+
+        calc::Workbook book = m_app->open(linking);
+        QCOMPARE(calc::EngineInspection::loadArgument(book, QStringLiteral("UpdateDocMode")), QVariant(0));
+        const calc::Range cell = book.worksheet(1).range(QStringLiteral("A1"));
+        QVERIFY(cell.formula().contains(QLatin1String("other.") + suffix));
+        QCOMPARE(cell.value(), QVariant(10.0));
+        book.close(false);
         QCOMPARE(lockFiles(m_dir.path()), QStringList());
     }
 };
