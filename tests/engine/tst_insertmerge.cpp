@@ -92,8 +92,8 @@ void TestInsertMerge::initTestCase()
     for (FixtureSheet &sheet : three)
         sheet.cells = {{QStringLiteral("three ") + sheet.name}};
     factory.write(fixture(QStringLiteral("three.xls")), three);
-    factory.write(fixture(QStringLiteral("two.xlsx")),
-                  {{QStringLiteral("S1"), {{QStringLiteral("two S1")}}}, {QStringLiteral("T2"), {{QStringLiteral("two T2")}}}});
+    factory.write(fixture(QStringLiteral("two.xlsx")), {{QStringLiteral("S1"), {{QStringLiteral("two S1")}}},
+                                                        {QStringLiteral("T2"), {{QStringLiteral("two T2")}}}});
     factory.write(fixture(QStringLiteral("forty.xls")), namedSheets(QStringLiteral("P"), 40));
     factory.write(fixture(QStringLiteral("mid.xls")), namedSheets(QStringLiteral("M"), 20));
     factory.write(fixture(QStringLiteral("tail.xls")), namedSheets(QStringLiteral("T"), 5));
@@ -104,8 +104,9 @@ void TestInsertMerge::initTestCase()
     broken.write(QByteArray("\x01\x02\x00\xff garbage \x00\x03", 16).repeated(64));
     broken.close();
 
-    calc::Workbook layout = factory.build(
-        {{QStringLiteral("Layout"), {{QStringLiteral("Title")}, {{}, 0.25, {}, QStringLiteral("=B2*2")}}, {{"B2", "0.00%"}}}});
+    calc::Workbook layout = factory.build({{QStringLiteral("Layout"),
+                                            {{QStringLiteral("Title")}, {{}, 0.25, {}, QStringLiteral("=B2*2")}},
+                                            {{"B2", "0.00%"}}}});
     const calc::Worksheet sheet = layout.worksheet(1);
     sheet.range(QStringLiteral("A1:C1")).merge();
     sheet.columns(QStringLiteral("B")).setColumnWidth(4000);
@@ -141,8 +142,8 @@ QString TestInsertMerge::newOutputFolder()
 
 InsertEverySheetMerge TestInsertMerge::makeMerge(RecordingMergeHost &host, KeptEngine &engine) const
 {
-    InsertEverySheetMerge merge(host, WorkPaths(m_dir.filePath(QStringLiteral("work")),
-                                                QCoreApplication::applicationDirPath()));
+    InsertEverySheetMerge merge(
+        host, WorkPaths(m_dir.filePath(QStringLiteral("work")), QCoreApplication::applicationDirPath()));
     merge.setEngineFactory(engine.factory());
     return merge;
 }
@@ -319,7 +320,8 @@ void TestInsertMerge::sheetCountWarning()
 
     MergeSettings settings;
     // Listing one workbook again and again is cheaper than building big ones.
-    settings.sourceFiles = sourceFiles(QStringList(6, QStringLiteral("forty.xls")) + QStringList{"mid.xls", "tail.xls"});
+    settings.sourceFiles =
+        sourceFiles(QStringList(6, QStringLiteral("forty.xls")) + QStringList{"mid.xls", "tail.xls"});
     settings.outputFolder = newOutputFolder();
     RecordingMergeHost host;
     KeptEngine engine;

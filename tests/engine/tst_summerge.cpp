@@ -160,10 +160,9 @@ void TestSumMerge::sumsSameNamedSheets_data()
     const QStringList data{QStringLiteral("Data")};
     const QVariant empty;
 
-    QTest::newRow("one file is pasted in full")
-        << QStringList{"a.xls"} << data << data << QStringList{"Data", "Sheet1"}
-        << Cells{{"Data!A1", 1.0}, {"Data!B2", 4.0}, {"Data!C1", 3.0}} << Texts{{"Data!C1", "=A1+B1"}}
-        << Texts{{"Data!A1", "0.0"}};
+    QTest::newRow("one file is pasted in full") << QStringList{"a.xls"} << data << data << QStringList{"Data", "Sheet1"}
+                                                << Cells{{"Data!A1", 1.0}, {"Data!B2", 4.0}, {"Data!C1", 3.0}}
+                                                << Texts{{"Data!C1", "=A1+B1"}} << Texts{{"Data!A1", "0.0"}};
     QTest::newRow("numbers in the same cells are summed")
         << QStringList{"a.xls", "b.xlsx"} << data << data << QStringList{"Data", "Sheet1"}
         << Cells{{"Data!A1", 11.0}, {"Data!B1", 22.0}, {"Data!A2", 33.0}, {"Data!B2", 44.0}, {"Data!C1", 33.0}}
@@ -175,8 +174,8 @@ void TestSumMerge::sumsSameNamedSheets_data()
         << Texts{{"Extra!B1", "10"}} << Texts{{"Data!A1", "0.00"}, {"Extra!A1", "General"}};
     QTest::newRow("blocks of different extent cover their union")
         << QStringList{"small.xls", "wide.xls"} << data << data << QStringList{"Data", "Sheet1"}
-        << Cells{{"Data!A1", 3.0},   {"Data!D10", 3.0}, {"Data!E1", 2.0},  {"Data!F20", 2.0},
-                 {"Data!A20", 2.0},  {"Data!D11", 2.0}, {"Data!G1", empty}, {"Data!A21", empty}}
+        << Cells{{"Data!A1", 3.0},  {"Data!D10", 3.0}, {"Data!E1", 2.0},   {"Data!F20", 2.0},
+                 {"Data!A20", 2.0}, {"Data!D11", 2.0}, {"Data!G1", empty}, {"Data!A21", empty}}
         << Texts{} << Texts{{"Data!D10", "0.00"}, {"Data!F20", "0.00"}};
     QTest::newRow("first row unticked: values and number formats only")
         << QStringList{"-a.xls", "b.xlsx", "c.xls"} << data << data << QStringList{"Data", "Sheet1"}
@@ -189,8 +188,8 @@ void TestSumMerge::sumsSameNamedSheets_data()
     // Sheet1 is also the template's sheet: the new sheet at position 2
     // keeps the engine's name, and Sheet1's data go to the template's sheet.
     QTest::newRow("names match whole and by case; a name the template bears")
-        << QStringList{"a.xls", "b.xlsx", "c.xls"} << QStringList{"Data", "Sheet1", "Extra"}
-        << QStringList{"Sheet1"} << QStringList{"Data", "?", "Extra", "Sheet1"}
+        << QStringList{"a.xls", "b.xlsx", "c.xls"} << QStringList{"Data", "Sheet1", "Extra"} << QStringList{"Sheet1"}
+        << QStringList{"Data", "?", "Extra", "Sheet1"}
         << Cells{{"#4!A1", 1.0}, {"#4!A2", empty}, {"#2!A1", empty}, {"#1!A1", empty}, {"#3!A1", empty}} << Texts{}
         << Texts{};
 }
