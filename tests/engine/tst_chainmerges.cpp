@@ -1,0 +1,357 @@
+#include "ChainMergeKit.h"
+#include "MergeTexts.h"
+#include "WorkPaths.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ChainMergeKit;
+
+using Positions = QList<int>;
+
+// What the chaining merges put into their target sheet: the blocks of every
+// role, the paste modes and the empty-row removal, for both merges and both
+// workbook formats. One engine serves the whole suite: the merges run on it
+// through the merge run's engine seam.
+class TestChainMerges : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void stacksBlocksByRole_data();
+    void stacksBlocksByRole();
+    void pasteModes_data();
+    void pasteModes();
+    void removesEmptyRows_data();
+    void removesEmptyRows();
+    void mergedWorkbookSheets_data();
+    void mergedWorkbookSheets();
+
+private:
+    // Writes the file once for each spec, file number and extension.
+    QString originFile(const QString &spec, int f, const QString &extension);
+    MergeSettings settingsFor(Chain chain, const QList<SourceFile> &files, int h, int t) const;
+    // Runs the merge on the suite's engine and returns its merged workbook;
+    // the sources must come out byte for byte as they went in.
+    calc::Workbook merge(Chain chain, const MergeSettings &settings, RecordingMergeHost &host,
+                         const QString &programFolder = {});
+
+    std::shared_ptr<calc::Application> m_engine;
+    QTemporaryDir m_dir;
+    QMap<QString, QString> m_files;
+};
+
+void TestChainMerges::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("work/TEMP")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("src")));
+    m_engine = startTestEngine();
+}
+
+void TestChainMerges::cleanupTestCase()
+{
+    if (m_engine) {
+        closeAllWorkbooks(*m_engine);
+        m_engine->quit();
+    }
+}
+
+void TestChainMerges::cleanup()
+{
+    closeAllWorkbooks(*m_engine);
+    m_engine->setVisible(false);
+}
+
+QString TestChainMerges::originFile(const QString &spec, int f, const QString &extension)
+{
+    const QString key = QStringLiteral("%1#%2%3").arg(spec).arg(f).arg(extension);
+    if (!m_files.contains(key)) {
+        const QString path = m_dir.filePath(QStringLiteral("src/f%1_%2%3").arg(m_files.size()).arg(f).arg(extension));
+        WorkbookFactory(*m_engine).write(path, originSheets(spec, f));
+        m_files.insert(key, path);
+    }
+    return m_files.value(key);
+}
+
+MergeSettings TestChainMerges::settingsFor(Chain chain, const QList<SourceFile> &files, int h, int t) const
+{
+    MergeSettings settings;
+    settings.sourceFiles = files;
+    if (chain == Chain::ByName) {
+        settings.targetSheetNames = {QStringLiteral("Data")};
+        settings.sheetNames = {QStringLiteral("Data")};
+        settings.headerRowsPerSheet = {h};
+        settings.footerRowsPerSheet = {t};
+    } else {
+        settings.headerRows = h;
+        settings.footerRows = t;
+    }
+    return settings;
+}
+
+calc::Workbook TestChainMerges::merge(Chain chain, const MergeSettings &settings, RecordingMergeHost &host,
+                                      const QString &programFolder)
+{
+    const auto before = digests(settings.sourceFiles);
+    MergeRun run(host, WorkPaths(m_dir.filePath(QStringLiteral("work")),
+                                 programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder));
+    run.setEngineFactory([this] { return m_engine; });
+    const auto mode = makeMode(chain);
+    if (run.run(*mode, settings) != MergeRun::Outcome::HandedOver)
+        return {};
+    if (digests(settings.sourceFiles) != before) {
+        qWarning("A source file changed during the merge");
+        return {};
+    }
+    return openMergedWorkbook(*m_engine);
+}
+
+void TestChainMerges::stacksBlocksByRole_data()
+{
+    QTest::addColumn<Chain>("chain");
+    QTest::addColumn<QStringList>("files"); // sheets of each file, see originSheets
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("t");
+    QTest::addColumn<Positions>("positions"); // chain-all: empty for every sheet
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("expected"); // see expectedRows
+
+    const QString data = QStringLiteral("Data:10");
+    const QString other = QStringLiteral("Other:10");
+    const QString two = QStringLiteral("A:10,B:10");
+    const QString three = QStringLiteral("A:10,B:10,C:10");
+    const QString five = QStringLiteral("A:10,B:10,C:10,D:10,E:10");
+    QString everyOfForty = QStringLiteral("1.1:1-3");
+    for (int s = 2; s < 40; ++s)
+        everyOfForty += QStringLiteral(" 1.%1:2-3").arg(s);
+    everyOfForty += QStringLiteral(" 1.40:2-4");
+
+    for (const QString &extension : {QStringLiteral(".xls"), QStringLiteral(".xlsx")}) {
+        const auto row = [&](const char *name) { return &QTest::addRow("%s %s", name, qPrintable(extension)); };
+        const Chain byName = Chain::ByName;
+        const Chain all = Chain::All;
+        // Header rows once at the top, the footer row once at the bottom.
+        *row("by name: three files") << byName << QStringList{data, data, data} << 2 << 1 << Positions{}
+                                     << extension << "1.1:1-9 2.1:3-9 3.1:3-10";
+        *row("by name: one file keeps its header, drops its footer")
+            << byName << QStringList{data} << 2 << 1 << Positions{} << extension << "1.1:1-9";
+        *row("by name: two files, no middle block")
+            << byName << QStringList{data, data} << 2 << 1 << Positions{} << extension << "1.1:1-9 2.1:3-10";
+        // Nobody takes over a missing file's role; an empty sheet counts
+        // one used row, so the first block pasted begins in row 2. The next
+        // goes to the used row count + 1 (row 8), over that block's last row.
+        *row("by name: first file lacks the sheet") << byName << QStringList{other, data, data} << 2 << 1
+                                                    << Positions{} << extension << "_ 2.1:3-8 3.1:3-10";
+        *row("by name: last file lacks the sheet")
+            << byName << QStringList{data, data, other} << 2 << 1 << Positions{} << extension << "1.1:1-9 2.1:3-9";
+        *row("by name: names match whole and by case")
+            << byName << QStringList{data, QStringLiteral("data:10,Data2:10"), data} << 2 << 1 << Positions{}
+            << extension << "1.1:1-9 3.1:3-10";
+
+        *row("all: two files of two sheets") << all << QStringList{two, two} << 2 << 1 << Positions{} << extension
+                                             << "1.1:1-9 1.2:3-9 2.1:3-9 2.2:3-10";
+        *row("all: one file of one sheet")
+            << all << QStringList{data} << 2 << 1 << Positions{} << extension << "1.1:1-9";
+        *row("all: one file of three sheets")
+            << all << QStringList{three} << 2 << 1 << Positions{} << extension << "1.1:1-9 1.2:3-9 1.3:3-10";
+        *row("all: positions 1 and 3")
+            << all << QStringList{three} << 2 << 1 << Positions{1, 3} << extension << "1.1:1-9 1.3:3-10";
+        *row("all: position 5, the first file has three sheets")
+            << all << QStringList{three, five} << 2 << 1 << Positions{5} << extension << "_ 2.5:3-10";
+        *row("all: position 5, the last file has three sheets")
+            << all << QStringList{five, three} << 2 << 1 << Positions{5} << extension << "1.5:1-9";
+        *row("all: forty sheets, every one") << all << QStringList{QStringLiteral("40x4")} << 1 << 1 << Positions{}
+                                             << extension << everyOfForty;
+        *row("all: forty sheets, positions 1 and 31") << all << QStringList{QStringLiteral("40x4")} << 1 << 1
+                                                      << Positions{1, 31} << extension << "1.1:1-3 1.31:2-4";
+    }
+}
+
+void TestChainMerges::stacksBlocksByRole()
+{
+    QFETCH(Chain, chain);
+    QFETCH(QStringList, files);
+    QFETCH(int, h);
+    QFETCH(int, t);
+    QFETCH(Positions, positions);
+    QFETCH(QString, extension);
+    QFETCH(QString, expected);
+
+    QList<SourceFile> sources;
+    for (int f = 1; f <= files.size(); ++f)
+        sources << SourceFile{originFile(files[f - 1], f, extension)};
+    MergeSettings settings = settingsFor(chain, sources, h, t);
+    settings.allSheets = positions.isEmpty();
+    settings.sheetPositions = QSet<int>(positions.cbegin(), positions.cend());
+
+    RecordingMergeHost host;
+    const calc::Workbook merged = merge(chain, settings, host);
+    QVERIFY(!merged.isNull());
+    QCOMPARE(actualRows(targetOf(chain, merged)), expectedRows(expected));
+    QCOMPARE(host.view.results.size(), files.size());
+}
+
+void TestChainMerges::pasteModes_data()
+{
+    QTest::addColumn<Chain>("chain");
+    QTest::addColumn<bool>("valuesOnly");
+    QTest::addColumn<QString>("extension");
+    for (const QString &extension : {QStringLiteral(".xls"), QStringLiteral(".xlsx")}) {
+        for (const Chain chain : {Chain::ByName, Chain::All}) {
+            const char *mode = chain == Chain::ByName ? "by name" : "all";
+            QTest::addRow("%s, everything %s", mode, qPrintable(extension)) << chain << false << extension;
+            QTest::addRow("%s, values only %s", mode, qPrintable(extension)) << chain << true << extension;
+        }
+    }
+}
+
+// Two files of a header row and three rows of a number, a formula on it and
+// a date, each column with its number format. The second file's rows land
+// in rows 5 to 7.
+void TestChainMerges::pasteModes()
+{
+    QFETCH(Chain, chain);
+    QFETCH(bool, valuesOnly);
+    QFETCH(QString, extension);
+
+    const QMap<QString, QString> formats{{"A2:A4", "0.00"}, {"B2:B4", "#,##0.000"}, {"C2:C4", "YYYY-MM-DD"}};
+    QList<SourceFile> sources;
+    for (int f = 1; f <= 2; ++f) {
+        FixtureSheet sheet{QStringLiteral("Data"), {{"Number", "Twice", "Day"}}, formats};
+        for (int r = 2; r <= 4; ++r)
+            sheet.cells << QList<QVariant>{f * 10 + r + 0.25, QStringLiteral("=A%1*2").arg(r), 45000 + f * 10 + r};
+        const QString path = m_dir.filePath(QStringLiteral("src/paste%1_%2%3").arg(f).arg(valuesOnly).arg(extension));
+        WorkbookFactory(*m_engine).write(path, {sheet});
+        sources << SourceFile{path};
+    }
+    MergeSettings settings = settingsFor(chain, sources, 1, 0);
+    settings.valuesOnly = valuesOnly;
+
+    RecordingMergeHost host;
+    const calc::Workbook merged = merge(chain, settings, host);
+    QVERIFY(!merged.isNull());
+    const calc::Worksheet target = targetOf(chain, merged);
+    QCOMPARE(target.usedRange().rect().lastRow, 7);
+
+    calc::Workbook source = m_engine->open(sources[1].path);
+    const calc::Worksheet from = source.worksheet(1);
+    for (int r = 2; r <= 4; ++r) {
+        const int landed = r + 3;
+        const QString twice = target.range(QStringLiteral("B%1").arg(landed)).formula();
+        if (valuesOnly)
+            QVERIFY2(!twice.startsWith(QLatin1Char('=')), qPrintable(twice));
+        else // relative references follow the block
+            QCOMPARE(twice, QStringLiteral("=A%1*2").arg(landed));
+        QCOMPARE(target.range(QStringLiteral("B%1").arg(landed)).value().toDouble(), (20 + r + 0.25) * 2);
+        for (const QString &column : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+            QCOMPARE(target.range(column + QString::number(landed)).value(),
+                     from.range(column + QString::number(r)).value());
+            QCOMPARE(target.range(column + QString::number(landed)).numberFormat(),
+                     from.range(column + QString::number(r)).numberFormat());
+        }
+    }
+    source.close(false);
+}
+
+void TestChainMerges::removesEmptyRows_data()
+{
+    QTest::addColumn<Chain>("chain");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("by name") << Chain::ByName << ".xlsx";
+    QTest::newRow("all") << Chain::All << ".xls";
+}
+
+// Rows: a text, an empty row, a row with a number format alone, a formula
+// that shows an empty text, a text.
+void TestChainMerges::removesEmptyRows()
+{
+    QFETCH(Chain, chain);
+    QFETCH(QString, extension);
+
+    const QVariant none;
+    const FixtureSheet sheet{QStringLiteral("Data"),
+                             {{"top", 1}, {}, {}, {QStringLiteral("=\"\"")}, {"bottom", 2}},
+                             {{"A3:C3", "0.00"}}};
+    const QString path = m_dir.filePath(QStringLiteral("src/gaps") + extension);
+    WorkbookFactory(*m_engine).write(path, {sheet});
+    MergeSettings settings = settingsFor(chain, {SourceFile{path}}, 0, 0);
+    settings.removeEmptyRows = true;
+
+    RecordingMergeHost host;
+    const calc::Workbook merged = merge(chain, settings, host);
+    QVERIFY(!merged.isNull());
+    const calc::Worksheet target = targetOf(chain, merged);
+    QCOMPARE(target.usedRange().rect().lastRow, 3);
+    QCOMPARE(target.range(QStringLiteral("A1")).value(), QVariant(QStringLiteral("top")));
+    QCOMPARE(target.range(QStringLiteral("A2")).formula(), QStringLiteral("=\"\""));
+    QCOMPARE(target.range(QStringLiteral("A3")).value(), QVariant(QStringLiteral("bottom")));
+
+    // Once the rows are walked: the caption once, then the bar over the
+    // five rows from the bottom up; it never shows full.
+    const QStringList &events = host.view.events;
+    const qsizetype caption = events.indexOf(QStringLiteral("caption:") + MergeTexts::emptyRowCaption);
+    QVERIFY(caption > events.lastIndexOf(QStringLiteral("caption:进度：（1/1）")));
+    QCOMPARE(events.mid(caption + 1),
+             QStringList({"max:5", "value:0", "value:1", "value:2", "value:3", "value:4"}));
+    QCOMPARE(host.boxes.shown().size(), 1);
+}
+
+void TestChainMerges::mergedWorkbookSheets_data()
+{
+    QTest::addColumn<Chain>("chain");
+    QTest::addColumn<QStringList>("templateSheets"); // empty: the installed template
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<QStringList>("expected");
+
+    // New sheets go in front of the template's active first sheet; a name
+    // the template bears already is served by the template's sheet.
+    QTest::newRow("by name: every name of the first file gets a sheet")
+        << Chain::ByName << QStringList{} << QStringList{"Data", "Other"} << QStringList{"Data", "Other", "Sheet1"};
+    QTest::newRow("by name: a name the template bears")
+        << Chain::ByName << QStringList{} << QStringList{"Data", "Sheet1"} << QStringList{"Data", "Sheet2", "Sheet1"};
+    QTest::newRow("all: the installed template") << Chain::All << QStringList{} << QStringList{}
+                                                 << QStringList{"合并表"};
+    QTest::newRow("all: a template of three sheets")
+        << Chain::All << QStringList{"A", "B", "C"} << QStringList{} << QStringList{"合并表", "Sheet2", "Sheet3"};
+}
+
+void TestChainMerges::mergedWorkbookSheets()
+{
+    QFETCH(Chain, chain);
+    QFETCH(QStringList, templateSheets);
+    QFETCH(QStringList, targets);
+    QFETCH(QStringList, expected);
+
+    QString programFolder;
+    if (!templateSheets.isEmpty()) {
+        programFolder = m_dir.filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(programFolder));
+        QList<FixtureSheet> sheets;
+        for (const QString &name : templateSheets)
+            sheets << FixtureSheet{name, {{"template text"}}};
+        WorkbookFactory(*m_engine).write(programFolder + QStringLiteral("/test.xls"), sheets);
+    }
+    MergeSettings settings =
+        settingsFor(chain, {SourceFile{originFile(QStringLiteral("Data:10,Other:10"), 1, ".xls")}}, 0, 0);
+    settings.targetSheetNames = targets;
+
+    RecordingMergeHost host;
+    const calc::Workbook merged = merge(chain, settings, host, programFolder);
+    QVERIFY(!merged.isNull());
+    QCOMPARE(sheetNamesOf(merged), expected);
+    // Only the sheets that receive blocks hold anything.
+    const QString receiving = chain == Chain::ByName ? QStringLiteral("Data") : QStringLiteral("合并表");
+    for (const calc::Worksheet &sheet : merged.worksheets()) {
+        if (sheet.name() != receiving)
+            QCOMPARE(sheet.usedRange().values(), calc::CellGrid({{QVariant()}}));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestChainMerges)
+#include "tst_chainmerges.moc"

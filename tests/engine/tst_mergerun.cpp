@@ -1,0 +1,270 @@
+#include "CalcError.h"
+#include "ChainMergeKit.h"
+#include "MergeTexts.h"
+#include "WorkPaths.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ChainMergeKit;
+
+// The frame both chaining merges run in: progress and result lines, stops
+// before the engine exists, the merged file's name, the clipboard, and the
+// hand-over of a visible engine after the completion message.
+class TestMergeRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void progressAndResultLines_data();
+    void progressAndResultLines();
+    void stopsBeforeTheEngine_data();
+    void stopsBeforeTheEngine();
+    void handsOverAVisibleEngine_data();
+    void handsOverAVisibleEngine();
+
+private:
+    WorkPaths paths(const QString &programFolder = QCoreApplication::applicationDirPath()) const
+    {
+        return WorkPaths(m_dir.filePath(QStringLiteral("work")), programFolder);
+    }
+    QStringList mergedFiles() const
+    {
+        return QDir(paths().tempFolder()).entryList(QDir::Files);
+    }
+    MergeSettings settingsFor(Chain chain, const QList<SourceFile> &files) const;
+
+    std::shared_ptr<calc::Application> m_engine;
+    QTemporaryDir m_dir;
+    QList<SourceFile> m_twelve; // the sixth not a workbook, the ninth not ticked
+};
+
+void TestMergeRun::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("work/TEMP")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("src")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("empty")));
+    m_engine = startTestEngine();
+    const WorkbookFactory factory(*m_engine);
+    for (int f = 1; f <= 12; ++f) {
+        const QString path = m_dir.filePath(QStringLiteral("src/%1.xls").arg(f));
+        if (f == 6) {
+            QFile junk(path);
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(QByteArray("\x00\x01\x02\x03 not a workbook \xfe\xff", 24).repeated(40));
+        } else {
+            factory.write(path, {originSheet(QStringLiteral("Data"), f, 1, 2)});
+        }
+        m_twelve << SourceFile{path, f != 9};
+    }
+}
+
+void TestMergeRun::cleanupTestCase()
+{
+    if (m_engine) {
+        closeAllWorkbooks(*m_engine);
+        m_engine->quit();
+    }
+}
+
+void TestMergeRun::cleanup()
+{
+    closeAllWorkbooks(*m_engine);
+    m_engine->setVisible(false);
+}
+
+MergeSettings TestMergeRun::settingsFor(Chain chain, const QList<SourceFile> &files) const
+{
+    MergeSettings settings;
+    settings.sourceFiles = files;
+    if (chain == Chain::ByName) {
+        settings.targetSheetNames = {QStringLiteral("Data")};
+        settings.sheetNames = {QStringLiteral("Data")};
+        settings.headerRowsPerSheet = {0};
+        settings.footerRowsPerSheet = {0};
+    }
+    return settings;
+}
+
+void TestMergeRun::progressAndResultLines_data()
+{
+    QTest::addColumn<Chain>("chain");
+    QTest::newRow("by name") << Chain::ByName;
+    QTest::newRow("all") << Chain::All;
+}
+
+void TestMergeRun::progressAndResultLines()
+{
+    QFETCH(Chain, chain);
+    const MergeSettings settings = settingsFor(chain, m_twelve);
+    const auto before = digests(settings.sourceFiles);
+    RecordingMergeHost host;
+    MergeRun run(host, paths());
+    run.setEngineFactory([this] { return m_engine; });
+    QCOMPARE(run.run(*makeMode(chain), settings), MergeRun::Outcome::HandedOver);
+    QCOMPARE(digests(settings.sourceFiles), before);
+
+    // Every row moves the bar and the caption, the unticked one too; the
+    // maximum is set once, before the first row.
+    QStringList captions, values, lines, progress{QStringLiteral("clear"), QStringLiteral("max:12")};
+    QString expected;
+    for (int f = 1; f <= 12; ++f) {
+        captions << QStringLiteral("进度：（%1/12）").arg(f);
+        values << QStringLiteral("value:%1").arg(f);
+        progress << values.last() << QStringLiteral("caption:") + captions.last();
+        if (f == 9)
+            continue;
+        lines << MergeTexts::resultLine(m_twelve[f - 1].path, f != 6);
+        progress << QStringLiteral("result:") + lines.last() << QStringLiteral("select:%1").arg(f - 1);
+        if (f != 6)
+            expected += QStringLiteral(" %1.1:1-2").arg(f);
+    }
+    QCOMPARE(host.view.captions, captions);
+    QCOMPARE(host.view.results, lines);
+    QCOMPARE(host.view.events, progress);
+    QCOMPARE(host.view.maximum, 12);
+
+    // A file that failed gives nothing; the merge went on with the others.
+    const calc::Workbook merged = openMergedWorkbook(*m_engine);
+    QVERIFY(!merged.isNull());
+    QCOMPARE(actualRows(targetOf(chain, merged)), expectedRows(expected));
+    QCOMPARE(host.events, QStringList({"hide-main", "show-progress"}));
+    QCOMPARE(host.boxes.shown().size(), 1);
+}
+
+void TestMergeRun::stopsBeforeTheEngine_data()
+{
+    QTest::addColumn<Chain>("chain");
+    QTest::addColumn<bool>("noFiles");
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<bool>("engineStarts");
+    QTest::addColumn<QStringList>("windows");
+    QTest::addColumn<bool>("fileMade");
+
+    const QString installed = QCoreApplication::applicationDirPath();
+    const QString empty = m_dir.filePath(QStringLiteral("empty"));
+    // The by-name merges switch windows before making the file, chain-all
+    // after; after a stop the user has the main window back.
+    const QStringList switched{"hide-main", "show-progress", "restore-main"};
+    for (const Chain chain : {Chain::ByName, Chain::All}) {
+        const char *mode = chain == Chain::ByName ? "by name" : "all";
+        QTest::addRow("%s: empty list", mode)
+            << chain << true << installed << true << QStringList{"restore-main"} << false;
+        QTest::addRow("%s: no template", mode)
+            << chain << false << empty << true
+            << (chain == Chain::ByName ? switched : QStringList{"restore-main"}) << false;
+        QTest::addRow("%s: engine does not start", mode) << chain << false << installed << false << switched << true;
+    }
+}
+
+void TestMergeRun::stopsBeforeTheEngine()
+{
+    QFETCH(Chain, chain);
+    QFETCH(bool, noFiles);
+    QFETCH(QString, programFolder);
+    QFETCH(bool, engineStarts);
+    QFETCH(QStringList, windows);
+    QFETCH(bool, fileMade);
+
+    const QStringList earlier = mergedFiles();
+    const MergeSettings settings = settingsFor(chain, noFiles ? QList<SourceFile>{} : m_twelve.mid(0, 2));
+    RecordingMergeHost host;
+    MergeRun run(host, paths(programFolder));
+    int engines = 0;
+    run.setEngineFactory([&]() -> std::shared_ptr<calc::Application> {
+        ++engines;
+        if (!engineStarts)
+            throw calc::CalcError(QStringLiteral("no engine here"));
+        return m_engine;
+    });
+    QCOMPARE(run.run(*makeMode(chain), settings), MergeRun::Outcome::Stopped);
+
+    QCOMPARE(engines, fileMade ? 1 : 0);
+    QCOMPARE(host.boxes.shown().size(), 1);
+    QVERIFY(!host.boxes.shown().first().text.isEmpty());
+    QCOMPARE(host.events, windows);
+    QCOMPARE(mergedFiles().size(), earlier.size() + (fileMade ? 1 : 0));
+    QVERIFY(host.view.results.isEmpty());
+    QVERIFY(m_engine->workbooks().isEmpty());
+}
+
+void TestMergeRun::handsOverAVisibleEngine_data()
+{
+    QTest::addColumn<Chain>("chain");
+    QTest::newRow("by name") << Chain::ByName;
+    QTest::newRow("all") << Chain::All;
+}
+
+// On an engine of its own, as for the user: the merge leaves it running and
+// visible, and the test ends it.
+void TestMergeRun::handsOverAVisibleEngine()
+{
+    QFETCH(Chain, chain);
+
+    // Every name the merge could take in the next half minute is taken.
+    QMap<QString, QByteArray> taken;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = -1; s <= 30; ++s) {
+        const QString path = paths().tempFolder() + MergeTexts::mergedFileName(now.addSecs(s), QStringLiteral(".xls"));
+        QFile file(path);
+        if (!file.exists()) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("an earlier merged workbook the user kept");
+        }
+        file.close();
+        taken.insert(path, digest(path));
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's own text"));
+
+    std::shared_ptr<calc::Application> engine;
+    RecordingMergeHost host;
+    MergeRun run(host, paths());
+    run.setEngineFactory([&] {
+        engine = std::shared_ptr<calc::Application>(calc::Application::create());
+        return engine;
+    });
+    QList<bool> visibleAtMessage;
+    host.boxes.onShow([&](const MessageService::Box &) { visibleAtMessage << engine->isVisible(); });
+    const MergeSettings settings = settingsFor(chain, m_twelve.mid(0, 2));
+    const auto before = digests(settings.sourceFiles);
+    const MergeRun::Outcome outcome = run.run(*makeMode(chain), settings);
+    const auto quitEngine = qScopeGuard([&] {
+        if (engine) {
+            closeAllWorkbooks(*engine);
+            engine->quit();
+        }
+    });
+    QCOMPARE(outcome, MergeRun::Outcome::HandedOver);
+
+    QCOMPARE(host.boxes.shown().size(), 1);
+    const MessageService::Box box = host.boxes.shown().first();
+    QCOMPARE(box.text, MergeTexts::completionMessage);
+    QCOMPARE(box.title, QStringLiteral("提示"));
+    QCOMPARE(box.icon, MessageService::Icon::Information);
+    QCOMPARE(box.buttons, MessageService::Buttons::Ok);
+    QCOMPARE(visibleAtMessage, QList<bool>{false});
+    QVERIFY(engine->isVisible());
+    QVERIFY(!openMergedWorkbook(*engine).isNull());
+    // The main window stays hidden: the user comes back through the
+    // progress window.
+    QCOMPARE(host.events, QStringList({"hide-main", "show-progress"}));
+
+    const QString mergedPath = MergedWorkbookFile::mergedWorkbookPath();
+    QVERIFY(!taken.contains(mergedPath));
+    QVERIFY(QFileInfo(mergedPath).isFile());
+    for (auto it = taken.cbegin(); it != taken.cend(); ++it)
+        QCOMPARE(digest(it.key()), it.value());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    QCOMPARE(digests(settings.sourceFiles), before);
+}
+
+QTEST_MAIN(TestMergeRun)
+#include "tst_mergerun.moc"
