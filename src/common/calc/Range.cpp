@@ -4,7 +4,6 @@
 #include "Workbook.h"
 
 #include <QHash>
-#include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/sheet/CellDeleteMode.hpp>
@@ -16,6 +15,8 @@
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
+#include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
@@ -168,30 +169,24 @@ private:
 void copyNumberFormats(const WorksheetData &from, const CellRect &src, const WorksheetData &to, const CellRect &dst)
 {
     NumberFormatMapper mapper(*from.book, *to.book);
-    const auto apply = [&](const CellRect &s, const CellRect &t) {
-        const auto sourceRange = cellRange(from, s);
-        Reference<css::beans::XPropertyState> state(sourceRange, UNO_QUERY_THROW);
-        if (state->getPropertyState("NumberFormat") == css::beans::PropertyState_AMBIGUOUS_VALUE)
-            return false;
-        Reference<css::beans::XPropertySet> sp(sourceRange, UNO_QUERY_THROW);
+    // The engine groups the block's cells by equal formatting, so a block
+    // costs a few calls per distinct format instead of some per cell.
+    Reference<css::sheet::XUniqueCellFormatRangesSupplier> supplier(cellRange(from, src), UNO_QUERY_THROW);
+    const auto groups = supplier->getUniqueCellFormatRanges();
+    const int rowShift = dst.firstRow - src.firstRow;
+    const int columnShift = dst.firstColumn - src.firstColumn;
+    for (sal_Int32 g = 0; g < groups->getCount(); ++g) {
+        Reference<css::sheet::XSheetCellRanges> group(groups->getByIndex(g), UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> props(group, UNO_QUERY_THROW);
         sal_Int32 key = 0;
-        sp->getPropertyValue("NumberFormat") >>= key;
-        Reference<css::beans::XPropertySet> tp(cellRange(to, t), UNO_QUERY_THROW);
-        tp->setPropertyValue("NumberFormat", css::uno::Any(mapper.map(key)));
-        return true;
-    };
-    // Whole block, then column by column, then cell by cell: most sheets
-    // format by column, so few calls are needed.
-    if (apply(src, dst))
-        return;
-    for (int c = 0; c < src.columnCount(); ++c) {
-        const CellRect sc{src.firstColumn + c, src.firstRow, src.firstColumn + c, src.lastRow};
-        const CellRect tc{dst.firstColumn + c, dst.firstRow, dst.firstColumn + c, dst.lastRow};
-        if (apply(sc, tc))
-            continue;
-        for (int r = 0; r < src.rowCount(); ++r)
-            apply({sc.firstColumn, sc.firstRow + r, sc.firstColumn, sc.firstRow + r},
-                  {tc.firstColumn, tc.firstRow + r, tc.firstColumn, tc.firstRow + r});
+        props->getPropertyValue("NumberFormat") >>= key;
+        const css::uno::Any mapped(mapper.map(key));
+        for (const auto &a : group->getRangeAddresses()) {
+            const CellRect target{a.StartColumn + 1 + columnShift, a.StartRow + 1 + rowShift,
+                                  a.EndColumn + 1 + columnShift, a.EndRow + 1 + rowShift};
+            Reference<css::beans::XPropertySet> tp(cellRange(to, target), UNO_QUERY_THROW);
+            tp->setPropertyValue("NumberFormat", mapped);
+        }
     }
 }
 
