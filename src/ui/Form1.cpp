@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -25,17 +26,23 @@
 
 namespace {
 
-enum Page { FilesPage = 0, ChainByNamePage = 1, ChainAllPage = 2, InsertPage = 3, AboutPage = 4, LegendPage = 5,
-            SumByNamePage = 6 };
+enum Page {
+    FilesPage = 0,
+    ChainByNamePage = 1,
+    ChainAllPage = 2,
+    InsertPage = 3,
+    AboutPage = 4,
+    LegendPage = 5,
+    SumByNamePage = 6
+};
 
 // The page each navigation item shows; -1 for headings and the maker link.
-constexpr int pageOfItem[] = {FilesPage, -1, SumByNamePage, ChainByNamePage, -1, ChainAllPage, InsertPage, -1,
-                              AboutPage, LegendPage, -1};
+constexpr int pageOfItem[] = {FilesPage,  -1, SumByNamePage, ChainByNamePage, -1, ChainAllPage,
+                              InsertPage, -1, AboutPage,     LegendPage,      -1};
 constexpr int makerLinkItem = 10;
 constexpr int sheetPositions = 31;
 
-template<class W>
-W *named(W *widget, const char *name, QRect place)
+template <class W> W *named(W *widget, const char *name, QRect place)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(place);
@@ -104,7 +111,10 @@ Form1::Form1(Services services, QWidget *parent)
 
     buildWindow();
     load();
-    Form3::setMainWindowShower([this] { show(); });
+    Form3::setMainWindowShower([self = QPointer<Form1>(this)] {
+        if (self)
+            self->show();
+    });
 }
 
 Form1::~Form1() = default;
@@ -238,7 +248,8 @@ QWidget *Form1::buildChainByNamePage()
     m_biaoweilist = checkList(box, "biaoweilist", twips::rect(8040, 480, 1695, 4755));
     m_command2 = named(new QPushButton(QStringLiteral("全选"), box), "Command2", twips::rect(3720, 5280, 1335, 855));
     m_command3 = named(new QPushButton(QStringLiteral("全不选"), box), "Command3", twips::rect(5040, 5280, 1335, 855));
-    m_command1 = named(new QPushButton(QStringLiteral("开始合并"), box), "Command1", twips::rect(8040, 5280, 1695, 855));
+    m_command1 =
+        named(new QPushButton(QStringLiteral("开始合并"), box), "Command1", twips::rect(8040, 5280, 1695, 855));
     return page;
 }
 

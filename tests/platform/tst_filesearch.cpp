@@ -51,29 +51,52 @@ void TestFileSearch::matching_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("match");
 
-    QTest::newRow("plain extension") << "a.xls" << "*.xls" << true;
-    QTest::newRow("upper-case name") << "REPORT.XLS" << "*.xls" << true;
-    QTest::newRow("mixed-case name") << "b.Xls" << "*.xls" << true;
-    QTest::newRow("upper-case pattern") << "a.xls" << "*.XLS" << true;
-    QTest::newRow("xlsx through its short form") << "a.xlsx" << "*.xls" << true;
-    QTest::newRow("xlsm through its short form") << "a.xlsm" << "*.xls" << true;
-    QTest::newRow("XLSX through its short form") << "B.XLSX" << "*.xls" << true;
-    QTest::newRow("csv is not xls") << "a.csv" << "*.xls" << false;
-    QTest::newRow("short extension not widened") << "a.xl" << "*.xls" << false;
-    QTest::newRow("extension in the middle") << "a.xls.bak" << "*.xls" << false;
-    QTest::newRow("long csv extension") << "a.csvx" << "*.csv" << true;
-    QTest::newRow("xlsx pattern misses xls") << "a.xls" << "*.xlsx" << false;
-    QTest::newRow("no extension") << "xls" << "*.xls" << false;
-    QTest::newRow("only the extension") << ".xls" << "*.xls" << true;
-    QTest::newRow("question mark one character") << "a1.xls" << "a?.xls" << true;
-    QTest::newRow("question mark not zero characters") << "a.xls" << "a?.xls" << false;
-    QTest::newRow("star matches empty run") << "a.xls" << "a*.xls" << true;
-    QTest::newRow("two stars") << "data.2023.xls" << "*.*.xls" << true;
-    QTest::newRow("star alone") << "anything" << "*" << true;
-    QTest::newRow("literal name") << "Book1.xls" << "book1.xls" << true;
-    QTest::newRow("literal name differs") << "Book2.xls" << "book1.xls" << false;
-    QTest::newRow("Chinese name") << "财务报表.xls" << "*.xls" << true;
-    QTest::newRow("backtracking star") << "aaab.xls" << "*ab.xls" << true;
+    QTest::newRow("plain extension") << "a.xls"
+                                     << "*.xls" << true;
+    QTest::newRow("upper-case name") << "REPORT.XLS"
+                                     << "*.xls" << true;
+    QTest::newRow("mixed-case name") << "b.Xls"
+                                     << "*.xls" << true;
+    QTest::newRow("upper-case pattern") << "a.xls"
+                                        << "*.XLS" << true;
+    QTest::newRow("xlsx through its short form") << "a.xlsx"
+                                                 << "*.xls" << true;
+    QTest::newRow("xlsm through its short form") << "a.xlsm"
+                                                 << "*.xls" << true;
+    QTest::newRow("XLSX through its short form") << "B.XLSX"
+                                                 << "*.xls" << true;
+    QTest::newRow("csv is not xls") << "a.csv"
+                                    << "*.xls" << false;
+    QTest::newRow("short extension not widened") << "a.xl"
+                                                 << "*.xls" << false;
+    QTest::newRow("extension in the middle") << "a.xls.bak"
+                                             << "*.xls" << false;
+    QTest::newRow("long csv extension") << "a.csvx"
+                                        << "*.csv" << true;
+    QTest::newRow("xlsx pattern misses xls") << "a.xls"
+                                             << "*.xlsx" << false;
+    QTest::newRow("no extension") << "xls"
+                                  << "*.xls" << false;
+    QTest::newRow("only the extension") << ".xls"
+                                        << "*.xls" << true;
+    QTest::newRow("question mark one character") << "a1.xls"
+                                                 << "a?.xls" << true;
+    QTest::newRow("question mark not zero characters") << "a.xls"
+                                                       << "a?.xls" << false;
+    QTest::newRow("star matches empty run") << "a.xls"
+                                            << "a*.xls" << true;
+    QTest::newRow("two stars") << "data.2023.xls"
+                               << "*.*.xls" << true;
+    QTest::newRow("star alone") << "anything"
+                                << "*" << true;
+    QTest::newRow("literal name") << "Book1.xls"
+                                  << "book1.xls" << true;
+    QTest::newRow("literal name differs") << "Book2.xls"
+                                          << "book1.xls" << false;
+    QTest::newRow("Chinese name") << "财务报表.xls"
+                                  << "*.xls" << true;
+    QTest::newRow("backtracking star") << "aaab.xls"
+                                       << "*ab.xls" << true;
 }
 
 void TestFileSearch::matching()
@@ -89,8 +112,7 @@ void TestFileSearch::stripNulls_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stripped");
     QTest::newRow("no NUL") << QStringLiteral("a.xls") << QStringLiteral("a.xls");
-    QTest::newRow("NUL padding") << QStringLiteral("a.xls") + QString(5, QChar(u'\0'))
-                                 << QStringLiteral("a.xls");
+    QTest::newRow("NUL padding") << QStringLiteral("a.xls") + QString(5, QChar(u'\0')) << QStringLiteral("a.xls");
     QTest::newRow("text after NUL") << QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd")
                                     << QStringLiteral("ab");
     QTest::newRow("leading NUL") << QString(QChar(u'\0')) + QStringLiteral("x") << QString();
@@ -118,9 +140,8 @@ void TestFileSearch::scanOrder_data()
     QTest::newRow("matches before subfolders, depth first")
         << QStringList{"A/B/deep.xls", "A/mid.xls", "C/x.xls", "top.xls"} << "*.xls" << false
         << QStringList{"top.xls", "A/mid.xls", "A/B/deep.xls", "C/x.xls"};
-    QTest::newRow("xlsx found by *.xls")
-        << QStringList{"a.xls", "b.xlsx", "c.csv", "sub/D.XLSX"} << "*.xls" << false
-        << QStringList{"a.xls", "b.xlsx", "sub/D.XLSX"};
+    QTest::newRow("xlsx found by *.xls") << QStringList{"a.xls", "b.xlsx", "c.csv", "sub/D.XLSX"} << "*.xls" << false
+                                         << QStringList{"a.xls", "b.xlsx", "sub/D.XLSX"};
     QTest::newRow("csv pattern") << QStringList{"a.xls", "c.csv", "sub/e.CSV"} << "*.csv" << false
                                  << QStringList{"c.csv", "sub/e.CSV"};
     QTest::newRow("hidden entries too") << QStringList{".hidden.xls", ".cache/x.xls"} << "*.xls" << false

@@ -68,8 +68,7 @@ struct FormUnderTest
         form = std::make_unique<Form1>(services);
     }
 
-    template<class T = QWidget>
-    T *find(const char *name) const
+    template <class T = QWidget> T *find(const char *name) const
     {
         T *w = form->findChild<T *>(QLatin1String(name));
         if (!w)

@@ -94,8 +94,8 @@ void TestFilePage::drop(SourceFileList *list, const QStringList &paths)
 
 void TestFilePage::intakeFiltersAndReadsSheets_data()
 {
-    QTest::addColumn<QString>("folder");     // below the temporary home
-    QTest::addColumn<QStringList>("names");  // the first is a real workbook
+    QTest::addColumn<QString>("folder");    // below the temporary home
+    QTest::addColumn<QStringList>("names"); // the first is a real workbook
     QTest::addColumn<bool>("firstIsXlsx");
     QTest::addColumn<QStringList>("kept");
 
@@ -106,8 +106,7 @@ void TestFilePage::intakeFiltersAndReadsSheets_data()
     QTest::newRow("same path twice") << "data" << QStringList{"a.xls", "a.xls"} << false
                                      << QStringList{"a.xls", "a.xls"};
     QTest::newRow("csv in a folder named like a workbook")
-        << "old.xls" << QStringList{"a.xls", "data.csv", "b.txt"} << false
-        << QStringList{"a.xls", "data.csv", "b.txt"};
+        << "old.xls" << QStringList{"a.xls", "data.csv", "b.txt"} << false << QStringList{"a.xls", "data.csv", "b.txt"};
 }
 
 void TestFilePage::intakeFiltersAndReadsSheets()
@@ -159,8 +158,8 @@ void TestFilePage::intakeFailureAndWorkFolders_data()
     QTest::newRow("csv only, TEMP missing") << QStringList{"root", "OUT"} << csvOnly << "共选择-0-文件";
     QTest::newRow("csv only, a file in the way") << QStringList{"file"} << csvOnly << "共选择-0-文件";
     QTest::newRow("missing workbook, folders present") << all << QStringList{"gone.xls", "x.csv"} << "";
-    QTest::newRow("missing workbook, no folders") << QStringList{} << QStringList{"gone.xls", "x.csv"}
-                                                  << "共选择-1-文件";
+    QTest::newRow("missing workbook, no folders")
+        << QStringList{} << QStringList{"gone.xls", "x.csv"} << "共选择-1-文件";
 }
 
 void TestFilePage::intakeFailureAndWorkFolders()
@@ -211,10 +210,10 @@ void TestFilePage::fileDialogAnswers_data()
 
     QTest::newRow("cancelled") << QStringList{} << QStringList{};
     QTest::newRow("one file: the path as given") << QStringList{"/no/such/one.xls"} << QStringList{"/no/such/one.xls"};
-    QTest::newRow("several files in a folder") << QStringList{"/no/such", "b.xls", "a.xlsx"}
-                                               << QStringList{"/no/such/b.xls", "/no/such/a.xlsx"};
-    QTest::newRow("several files in the root") << QStringList{"/", "zz1.xls", "zz2.xls"}
-                                               << QStringList{"/zz1.xls", "/zz2.xls"};
+    QTest::newRow("several files in a folder")
+        << QStringList{"/no/such", "b.xls", "a.xlsx"} << QStringList{"/no/such/b.xls", "/no/such/a.xlsx"};
+    QTest::newRow("several files in the root")
+        << QStringList{"/", "zz1.xls", "zz2.xls"} << QStringList{"/zz1.xls", "/zz2.xls"};
 }
 
 void TestFilePage::fileDialogAnswers()
@@ -334,8 +333,8 @@ void TestFilePage::dropOfFolderAndWorkbooks()
     drop(t.list1(), {folder, w1, w2});
 
     // The earlier row stays and is ticked; it is first, and cannot be opened.
-    QCOMPARE(t.rows(), (QStringList{t.home.filePath(QStringLiteral("earlier.xls")), w1, w2,
-                                    folder + "/deep/inner.xls"}));
+    QCOMPARE(t.rows(),
+             (QStringList{t.home.filePath(QStringLiteral("earlier.xls")), w1, w2, folder + "/deep/inner.xls"}));
     QCOMPARE(t.list("List2")->count(), 0);
 
     // Once the first row is a workbook, a drop of nothing new still reads it;

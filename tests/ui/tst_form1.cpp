@@ -251,12 +251,10 @@ void TestForm1::moves_data()
     QTest::newRow("down on the last row") << abc << 2 << false << abc << 2 << "";
     QTest::newRow("down without a current row") << abc << -1 << false << abc << -1 << "";
     QTest::newRow("up without a current row") << abc << -1 << true << abc << -1 << "";
-    QTest::newRow("moved unticked row is ticked")
-        << QStringList{"/a.xls", "-/b.xls", "-/c.xls"} << 1 << true << QStringList{"/b.xls", "/a.xls", "-/c.xls"}
-        << 0 << "共选择-2-文件";
-    QTest::newRow("other ticks kept")
-        << QStringList{"-/a.xls", "/b.xls", "-/c.xls"} << 1 << false << QStringList{"-/a.xls", "-/c.xls", "/b.xls"}
-        << 2 << "共选择-1-文件";
+    QTest::newRow("moved unticked row is ticked") << QStringList{"/a.xls", "-/b.xls", "-/c.xls"} << 1 << true
+                                                  << QStringList{"/b.xls", "/a.xls", "-/c.xls"} << 0 << "共选择-2-文件";
+    QTest::newRow("other ticks kept") << QStringList{"-/a.xls", "/b.xls", "-/c.xls"} << 1 << false
+                                      << QStringList{"-/a.xls", "-/c.xls", "/b.xls"} << 2 << "共选择-1-文件";
 }
 
 void TestForm1::moves()
@@ -361,14 +359,24 @@ void TestForm1::option3_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("lastBrowsed");
 
-    QTest::newRow("picked folder gets a separator") << QStringList{"3:/d/out"} << "/d/out/" << "Option3" << "/d/out";
-    QTest::newRow("root kept as it is") << QStringList{"3:/"} << "/" << "Option3" << "/";
-    QTest::newRow("first dialog cancelled") << QStringList{"3:"} << "default" << "Option1" << "";
-    QTest::newRow("cancel falls back on the last pick")
-        << QStringList{"3:/d/out", "3:"} << "/d/out/" << "Option3" << "/d/out";
-    QTest::newRow("last pick survives the default")
-        << QStringList{"3:/d/out", "1", "3:"} << "/d/out/" << "Option3" << "/d/out";
-    QTest::newRow("a new pick replaces the last") << QStringList{"3:/d/out", "3:/e/f"} << "/e/f/" << "Option3" << "/e/f";
+    QTest::newRow("picked folder gets a separator") << QStringList{"3:/d/out"} << "/d/out/"
+                                                    << "Option3"
+                                                    << "/d/out";
+    QTest::newRow("root kept as it is") << QStringList{"3:/"} << "/"
+                                        << "Option3"
+                                        << "/";
+    QTest::newRow("first dialog cancelled") << QStringList{"3:"} << "default"
+                                            << "Option1"
+                                            << "";
+    QTest::newRow("cancel falls back on the last pick") << QStringList{"3:/d/out", "3:"} << "/d/out/"
+                                                        << "Option3"
+                                                        << "/d/out";
+    QTest::newRow("last pick survives the default") << QStringList{"3:/d/out", "1", "3:"} << "/d/out/"
+                                                    << "Option3"
+                                                    << "/d/out";
+    QTest::newRow("a new pick replaces the last") << QStringList{"3:/d/out", "3:/e/f"} << "/e/f/"
+                                                  << "Option3"
+                                                  << "/e/f";
 }
 
 void TestForm1::option3()

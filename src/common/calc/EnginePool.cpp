@@ -95,9 +95,9 @@ bool EnginePool::waitForSpare(int timeoutMs)
 {
     Pool &p = pool();
     std::unique_lock lock(p.mutex);
-    return p.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                              [&p] { return p.spare || !p.enabled || !p.warming; }) &&
-           p.spare != nullptr;
+    return p.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&p] {
+        return p.spare || !p.enabled || !p.warming;
+    }) && p.spare != nullptr;
 }
 
 std::unique_ptr<EngineProcess> EnginePool::take()
