@@ -99,27 +99,40 @@ Reference<css::uno::XComponentContext> EngineProcess::localContext()
 
 std::unique_ptr<EngineProcess> EngineProcess::start(int timeoutMs)
 {
-    std::unique_ptr<EngineProcess> p(new EngineProcess);
-    p->m_profileDir = EngineProfile::makeProcessProfile();
-    static std::atomic<int> counter{0};
-    const QString pipeName = QStringLiteral("zentabo_%1_%2_%3")
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(++counter)
-                                 .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
-    p->m_pid = spawnEngine(p->m_profileDir, pipeName);
-    if (p->m_pid <= 0) {
-        QDir(p->m_profileDir).removeRecursively();
-        throw CalcError(QStringLiteral("The spreadsheet engine cannot be started"));
-    }
-    EngineProfile::recordOwner(p->m_profileDir, p->m_pid);
-    if (!p->connect(pipeName, timeoutMs)) {
+    // An engine can die while it comes up when another one on the same X
+    // display closes its windows at that moment (the X server reports a
+    // window that just went away, and the engine ends on that error). A
+    // fresh attempt then works; one that stays silent does not get another.
+    constexpr int attempts = 3;
+    QElapsedTimer clock;
+    clock.start();
+    for (int attempt = 1;; ++attempt) {
+        std::unique_ptr<EngineProcess> p(new EngineProcess);
+        p->m_profileDir = EngineProfile::makeProcessProfile();
+        static std::atomic<int> counter{0};
+        const QString pipeName = QStringLiteral("zentabo_%1_%2_%3")
+                                     .arg(QCoreApplication::applicationPid())
+                                     .arg(++counter)
+                                     .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+        p->m_pid = spawnEngine(p->m_profileDir, pipeName);
+        if (p->m_pid <= 0) {
+            QDir(p->m_profileDir).removeRecursively();
+            throw CalcError(QStringLiteral("The spreadsheet engine cannot be started"));
+        }
+        EngineProfile::recordOwner(p->m_profileDir, p->m_pid);
+        const int left = std::max(0, timeoutMs - int(clock.elapsed()));
+        const Outcome outcome = p->connect(pipeName, left);
+        if (outcome == Outcome::Connected)
+            return p;
         p->kill();
-        throw CalcError(QStringLiteral("The spreadsheet engine did not answer within %1 s").arg(timeoutMs / 1000.0));
+        if (outcome == Outcome::TimedOut || attempt == attempts || clock.elapsed() >= timeoutMs)
+            throw CalcError(outcome == Outcome::TimedOut
+                                ? QStringLiteral("The spreadsheet engine did not answer within %1 s").arg(timeoutMs / 1000.0)
+                                : QStringLiteral("The spreadsheet engine ended while it started"));
     }
-    return p;
 }
 
-bool EngineProcess::connect(const QString &pipeName, int timeoutMs)
+EngineProcess::Outcome EngineProcess::connect(const QString &pipeName, int timeoutMs)
 {
     const Reference<css::uno::XComponentContext> local = localContext();
     const Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
@@ -132,16 +145,16 @@ bool EngineProcess::connect(const QString &pipeName, int timeoutMs)
             if (remote.is()) {
                 m_context = remote;
                 m_desktop = css::frame::Desktop::create(remote);
-                return true;
+                return Outcome::Connected;
             }
         } catch (const css::connection::NoConnectException &) {
         } catch (const css::uno::Exception &) {
         }
         if (reaped(m_pid))
-            return false; // the launcher gave up: no point in waiting
+            return Outcome::Ended; // no point in waiting
         QThread::msleep(40);
     }
-    return false;
+    return Outcome::TimedOut;
 }
 
 EngineProcess::~EngineProcess() = default;

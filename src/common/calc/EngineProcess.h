@@ -35,7 +35,8 @@ public:
 private:
     EngineProcess() = default;
     static uno::Reference<uno::css::uno::XComponentContext> localContext();
-    bool connect(const QString &pipeName, int timeoutMs);
+    enum class Outcome { Connected, Ended, TimedOut };
+    Outcome connect(const QString &pipeName, int timeoutMs);
     void kill();
 
     qint64 m_pid = 0;

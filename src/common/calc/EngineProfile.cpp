@@ -1,13 +1,18 @@
 #include "EngineProfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
+#include <mutex>
 #include <signal.h>
+#include <unistd.h>
 
 #ifndef ZENTABO_LO_PROGRAM_DIR
 #define ZENTABO_LO_PROGRAM_DIR "/usr/lib/libreoffice/program"
@@ -35,6 +40,21 @@ void copyTree(const QString &from, const QString &to)
 bool processAlive(qint64 pid)
 {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// A completing run takes a fraction of a second; far longer means the
+// engine hangs, and the bare template serves instead.
+constexpr int completeTimeoutMs = 30000;
+
+QString fileNamePart(QString text)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9.-]+"));
+    return text.replace(unsafe, QStringLiteral("_"));
+}
+
+bool hasRegistry(const QString &profileDir)
+{
+    return QFileInfo::exists(profileDir + QStringLiteral("/user/registrymodifications.xcu"));
 }
 
 } // namespace
@@ -94,19 +114,92 @@ QString EngineProfile::baseDir()
     return runtime + QStringLiteral("/zentabo-engine");
 }
 
-QString EngineProfile::templateDir()
+QString EngineProfile::engineBuild()
 {
-    const QString dir = baseDir() + QStringLiteral("/template-") + engineVersion();
-    const QString xcu = dir + QStringLiteral("/user/registrymodifications.xcu");
-    if (!QFile::exists(xcu)) {
-        QDir().mkpath(dir + QStringLiteral("/user"));
-        QSaveFile f(xcu);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write(registryModifications().toUtf8());
-            f.commit();
+    QFile f(QStringLiteral(ZENTABO_LO_PROGRAM_DIR "/versionrc"));
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine().trimmed();
+            if (line.startsWith("buildid="))
+                return QString::fromUtf8(line.mid(8));
         }
     }
-    return dir;
+    return {};
+}
+
+bool EngineProfile::writeRegistry(const QString &profileDir)
+{
+    QDir().mkpath(profileDir + QStringLiteral("/user"));
+    QSaveFile f(profileDir + QStringLiteral("/user/registrymodifications.xcu"));
+    return f.open(QIODevice::WriteOnly) && f.write(registryModifications().toUtf8()) >= 0 && f.commit();
+}
+
+bool EngineProfile::runEngineOnce(const QString &profileDir)
+{
+    // The launcher starts the engine again when it ends with 81 after
+    // creating the profile; --terminate_after_init then ends it once it is
+    // up. Headless, so no window flashes even on a display.
+    QProcess engine;
+    engine.setProgram(QStringLiteral(ZENTABO_LO_PROGRAM_DIR "/soffice"));
+    engine.setArguments({
+        QStringLiteral("-env:UserInstallation=") + QString::fromUtf8(QUrl::fromLocalFile(profileDir).toEncoded()),
+        QStringLiteral("--headless"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nologo"),
+        QStringLiteral("--nodefault"),
+        QStringLiteral("--nolockcheck"),
+        QStringLiteral("--terminate_after_init"),
+    });
+    engine.setStandardInputFile(QProcess::nullDevice());
+    engine.setStandardOutputFile(QProcess::nullDevice());
+    engine.setStandardErrorFile(QProcess::nullDevice());
+    // Own process group, so a hung run can be ended with the engine the
+    // launcher forked.
+    engine.setChildProcessModifier([] { ::setsid(); });
+    engine.start();
+    if (!engine.waitForStarted(completeTimeoutMs))
+        return false;
+    if (!engine.waitForFinished(completeTimeoutMs)) {
+        ::kill(-pid_t(engine.processId()), SIGKILL);
+        engine.waitForFinished(5000);
+        return false;
+    }
+    return engine.exitStatus() == QProcess::NormalExit && engine.exitCode() == 0;
+}
+
+bool EngineProfile::prepareTemplate(const QString &dir)
+{
+    if (hasRegistry(dir))
+        return true;
+    const QString work = baseDir() + QStringLiteral("/prep-") + QUuid::createUuid().toString(QUuid::Id128);
+    // The completing run adds settings of its own (such as the locale of
+    // whoever ran it); every engine gets exactly the layer's settings.
+    const bool completed = writeRegistry(work) && runEngineOnce(work) && writeRegistry(work);
+    if (completed && QDir().rename(work, dir))
+        return true;
+    QDir(work).removeRecursively();
+    return hasRegistry(dir); // another process may have been first
+}
+
+QString EngineProfile::templateDir()
+{
+    static std::mutex mutex;
+    static bool completingFailed = false;
+    std::lock_guard lock(mutex);
+    const QString version = fileNamePart(engineVersion() + QLatin1Char('-') + engineBuild());
+    const QString completed = baseDir() + QStringLiteral("/template-") + version;
+    if (hasRegistry(completed))
+        return completed;
+    QDir().mkpath(baseDir());
+    if (!completingFailed && prepareTemplate(completed))
+        return completed;
+    // Starts still work from the settings alone, only slower; trying to
+    // complete again at every start would cost far more.
+    completingFailed = true;
+    const QString bare = baseDir() + QStringLiteral("/bare-") + version;
+    if (!hasRegistry(bare))
+        writeRegistry(bare);
+    return bare;
 }
 
 QString EngineProfile::makeProcessProfile()
@@ -127,6 +220,12 @@ void EngineProfile::recordOwner(const QString &profileDir, qint64 pid)
 void EngineProfile::removeStaleProfiles()
 {
     const QDir base(baseDir());
+    // Preparations that a crash cut short; a live one ends within seconds.
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-600);
+    for (const QFileInfo &info : base.entryInfoList({QStringLiteral("prep-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (info.lastModified() < longAgo)
+            QDir(info.filePath()).removeRecursively();
+    }
     const auto entries = base.entryInfoList({QStringLiteral("p-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo &info : entries) {
         QFile f(info.filePath() + QStringLiteral("/owner.pid"));

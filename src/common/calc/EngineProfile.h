@@ -15,10 +15,17 @@ public:
     // filled cells, no lock files beside sources, and macros never run.
     static QString registryModifications();
 
-    // The folder that engine processes copy their profile from. An empty
-    // profile holding only the settings above is enough for a start; a
-    // profile the engine has already completed starts faster.
+    // The folder that engine processes copy their profile from, prepared on
+    // first use: a profile the engine has completed once starts in about
+    // half the time of one holding only the settings above (which the
+    // engine must complete, and restart for, at every start).
     static QString templateDir();
+
+    // Completes a profile in a folder of its own and moves it to `dir` in
+    // one step, so processes that prepare at the same time never see a half
+    // made template; the one that comes second drops its work. True when
+    // `dir` holds a completed template afterwards.
+    static bool prepareTemplate(const QString &dir);
 
     // A new profile folder for one process, below the runtime folder; stale
     // folders of processes that have ended are removed on the way.
@@ -30,6 +37,9 @@ public:
 private:
     static QString baseDir();
     static QString engineVersion();
+    static QString engineBuild();
+    static bool writeRegistry(const QString &profileDir);
+    static bool runEngineOnce(const QString &profileDir);
     static void removeStaleProfiles();
 };
 

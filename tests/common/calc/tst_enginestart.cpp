@@ -1,0 +1,87 @@
+#include "Application.h"
+#include "EngineProfile.h"
+#include "Workbook.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <thread>
+
+namespace {
+
+int fileCount(const QString &dir)
+{
+    int n = 0;
+    for (QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// Engine start on a machine where no engine has run yet: the engine's
+// profile is made from nothing, once, and every start after that copies it.
+class TestEngineStart : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_runtime;
+
+    QString base() const { return m_runtime.filePath(QStringLiteral("zentabo-engine")); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        // Profiles live below the runtime folder: an empty one is a machine
+        // that never ran the engine.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+
+    // A fresh engine each time is the point here.
+    void firstStartOnAnEmptyMachine()
+    {
+        QVERIFY(!QFileInfo::exists(base()));
+        auto app = calc::Application::create();
+        QCOMPARE(app->add().worksheetCount(), 1);
+
+        const QString templ = calc::EngineProfile::templateDir();
+        QVERIFY2(QFileInfo(templ).fileName().startsWith(QLatin1String("template-")), qPrintable(templ));
+        // Completed by the engine (its own files are there), yet with only the
+        // layer's settings.
+        QVERIFY(fileCount(templ) > 5);
+        QFile registry(templ + QStringLiteral("/user/registrymodifications.xcu"));
+        QVERIFY(registry.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(registry.readAll()), calc::EngineProfile::registryModifications());
+        QCOMPARE(QDir(base()).entryList({QStringLiteral("prep-*")}, QDir::Dirs), QStringList());
+
+        // A second engine starts from the template and is one of its own.
+        auto second = calc::Application::create();
+        QVERIFY(second->processId() != app->processId());
+        QCOMPARE(second->add().worksheetCount(), 1);
+        second->quit();
+        app->quit();
+        QCOMPARE(QDir(base()).entryList({QStringLiteral("p-*")}, QDir::Dirs), QStringList());
+    }
+
+    void preparingAtTheSameTime()
+    {
+        const QString target = base() + QStringLiteral("/template-race");
+        bool first = false;
+        bool second = false;
+        std::thread a([&] { first = calc::EngineProfile::prepareTemplate(target); });
+        std::thread b([&] { second = calc::EngineProfile::prepareTemplate(target); });
+        a.join();
+        b.join();
+        QVERIFY(first);
+        QVERIFY(second);
+        QVERIFY(fileCount(target) > 5);
+        QCOMPARE(QDir(base()).entryList({QStringLiteral("prep-*")}, QDir::Dirs), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineStart)
+#include "tst_enginestart.moc"
