@@ -87,6 +87,23 @@ private slots:
                  QStringLiteral("YYYY-MM-DD"));
     }
 
+    // Blocks pasted below a target's used rows may land on cells that hold
+    // something; the engine would ask before replacing them, and a hidden
+    // workbook cannot ask.
+    void pasteReplacesFilledCells()
+    {
+        WorkbookFactory factory(*m_app);
+        calc::Workbook source = factory.build({priceList});
+        calc::Workbook target = factory.build({{QStringLiteral("Sheet1"), calc::CellGrid(4, {"x", "x", "x", "x", "x"})}});
+        calc::Worksheet to = target.worksheet(1);
+
+        source.worksheet(1).range(block).copy();
+        to.range(QStringLiteral("A1")).select();
+        to.paste();
+
+        QCOMPARE(to.range(block).values(), source.worksheet(1).range(block).values());
+    }
+
     void valuesAndNumberFormatsOnly()
     {
         WorkbookFactory factory(*m_app);
