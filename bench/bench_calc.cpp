@@ -102,7 +102,12 @@ int main(int argc, char **argv)
         for (const char *suffix : {"xls", "xlsx"}) {
             const QString path = dir.filePath(QStringLiteral("source.") + QLatin1String(suffix));
             factory.write(path, sheets);
-            report(out, QStringLiteral("open+close %1x%2x%3 .%4").arg(sheetCount).arg(rowCount).arg(columnCount).arg(QLatin1String(suffix)),
+            report(out,
+                   QStringLiteral("open+close %1x%2x%3 .%4")
+                       .arg(sheetCount)
+                       .arg(rowCount)
+                       .arg(columnCount)
+                       .arg(QLatin1String(suffix)),
                    measure(rounds, [&] { app->open(path).close(false); }));
         }
 
@@ -111,21 +116,28 @@ int main(int argc, char **argv)
         const calc::Range block = source.worksheet(1).range(QStringLiteral("A1:$J$%1").arg(rowCount));
         calc::Worksheet to = target.worksheet(1);
         const auto emptyTarget = [&] { to.cells().clear(); };
-        report(out, QStringLiteral("copy+paste %1x%2 block").arg(rowCount).arg(columnCount), measure(rounds, [&] {
-                   block.copy();
-                   to.activate();
-                   to.range(QStringLiteral("A1")).select();
-                   to.paste();
-               }, emptyTarget));
+        report(out, QStringLiteral("copy+paste %1x%2 block").arg(rowCount).arg(columnCount),
+               measure(
+                   rounds,
+                   [&] {
+                       block.copy();
+                       to.activate();
+                       to.range(QStringLiteral("A1")).select();
+                       to.paste();
+                   },
+                   emptyTarget));
         report(out, QStringLiteral("copy+paste special values+formats %1x%2").arg(rowCount).arg(columnCount),
-               measure(rounds, [&] {
-                   block.copy();
-                   to.range(QStringLiteral("A1")).pasteSpecial();
-               }, emptyTarget));
+               measure(
+                   rounds,
+                   [&] {
+                       block.copy();
+                       to.range(QStringLiteral("A1")).pasteSpecial();
+                   },
+                   emptyTarget));
         report(out, QStringLiteral("copy+paste special add %1x%2").arg(rowCount).arg(columnCount), measure(rounds, [&] {
                    block.copy();
-                   to.range(QStringLiteral("A1")).pasteSpecial(calc::PasteType::ValuesAndNumberFormats,
-                                                               calc::PasteOperation::Add);
+                   to.range(QStringLiteral("A1"))
+                       .pasteSpecial(calc::PasteType::ValuesAndNumberFormats, calc::PasteOperation::Add);
                }));
         quitTestEngine(app);
     } catch (const calc::CalcError &e) {

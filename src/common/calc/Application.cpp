@@ -1,9 +1,9 @@
 #include "Application.h"
 
-#include "OpenInteractionHandler.h"
 #include "CopyBuffer.h"
 #include "EnginePool.h"
 #include "LayerData.h"
+#include "OpenInteractionHandler.h"
 #include "Range.h"
 #include "Workbook.h"
 #include "Worksheet.h"
@@ -18,12 +18,12 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XLayoutManager.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
-#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 
 namespace calc {
 
@@ -77,10 +77,8 @@ void showFrame(const Reference<css::frame::XModel> &model, bool visible)
         window->setVisible(true);
         if (layout.is()) {
             static const char *const elements[] = {
-                "private:resource/menubar/menubar",
-                "private:resource/toolbar/standardbar",
-                "private:resource/toolbar/formatobjectbar",
-                "private:resource/toolbar/formulabar",
+                "private:resource/menubar/menubar",         "private:resource/toolbar/standardbar",
+                "private:resource/toolbar/formatobjectbar", "private:resource/toolbar/formulabar",
                 "private:resource/statusbar/statusbar",
             };
             for (const char *e : elements) {
@@ -206,8 +204,7 @@ Workbook Application::open(const QString &path)
             prop("Silent", css::uno::Any(true)),
         });
         const QString url = QString::fromUtf8(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded());
-        const Reference<css::lang::XComponent> component =
-            loader->loadComponentFromURL(toO(url), "_blank", 0, args);
+        const Reference<css::lang::XComponent> component = loader->loadComponentFromURL(toO(url), "_blank", 0, args);
         if (!component.is())
             throw CalcError(QStringLiteral("The file cannot be opened as a workbook: %1").arg(path));
         Reference<css::sheet::XSpreadsheetDocument> doc(component, UNO_QUERY);

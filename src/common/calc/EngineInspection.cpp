@@ -6,9 +6,9 @@
 
 #include <QFileInfo>
 #include <QUrl>
+#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/container/XNameReplace.hpp>
 #include <com/sun/star/document/XEmbeddedScripts.hpp>
@@ -56,8 +56,7 @@ void EngineInspection::saveCopyWithPassword(const Workbook &book, const QString 
             data[0].Value <<= toO(password);
             data[1].Name = "CryptoType";
             data[1].Value <<= rtl::OUString("StrongEncryptionDataSpace");
-            args.push_back(
-                prop("EncryptionData", css::uno::Any(css::uno::Sequence<css::beans::NamedValue>(data, 2))));
+            args.push_back(prop("EncryptionData", css::uno::Any(css::uno::Sequence<css::beans::NamedValue>(data, 2))));
         }
         storable->storeToURL(toO(url), props(args));
     });

@@ -15,8 +15,8 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <csignal>
 #include <cstdlib>
-#include <mutex>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,9 +126,10 @@ std::unique_ptr<EngineProcess> EngineProcess::start(int timeoutMs)
             return p;
         p->kill();
         if (outcome == Outcome::TimedOut || attempt == attempts || clock.elapsed() >= timeoutMs)
-            throw CalcError(outcome == Outcome::TimedOut
-                                ? QStringLiteral("The spreadsheet engine did not answer within %1 s").arg(timeoutMs / 1000.0)
-                                : QStringLiteral("The spreadsheet engine ended while it started"));
+            throw CalcError(
+                outcome == Outcome::TimedOut
+                    ? QStringLiteral("The spreadsheet engine did not answer within %1 s").arg(timeoutMs / 1000.0)
+                    : QStringLiteral("The spreadsheet engine ended while it started"));
     }
 }
 

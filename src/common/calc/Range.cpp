@@ -4,6 +4,8 @@
 #include "Workbook.h"
 
 #include <QHash>
+#include <cmath>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/sheet/CellDeleteMode.hpp>
@@ -16,16 +18,14 @@
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
-#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/table/XCell.hpp>
-#include <com/sun/star/table/XTableColumns.hpp>
-#include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
-#include <cmath>
 
 namespace calc {
 
@@ -239,8 +239,8 @@ Range Range::offset(int rows, int columns) const
     r.lastRow += rows;
     r.firstColumn += columns;
     r.lastColumn += columns;
-    if (r.firstRow < 1 || r.lastRow > CellAddress::maxRows || r.firstColumn < 1
-        || r.lastColumn > CellAddress::maxColumns)
+    if (r.firstRow < 1 || r.lastRow > CellAddress::maxRows || r.firstColumn < 1 ||
+        r.lastColumn > CellAddress::maxColumns)
         throw CalcError(QStringLiteral("Range.Offset leaves the sheet"));
     return Range(m_sheet, r);
 }
@@ -277,8 +277,8 @@ void Range::clear() const
     guarded("Range.Clear", [&] {
         Reference<css::sheet::XSheetOperation> op(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
         using namespace css::sheet::CellFlags;
-        op->clearContents(VALUE | DATETIME | STRING | ANNOTATION | FORMULA | HARDATTR | STYLES | OBJECTS | EDITATTR
-                          | FORMATTED);
+        op->clearContents(VALUE | DATETIME | STRING | ANNOTATION | FORMULA | HARDATTR | STYLES | OBJECTS | EDITATTR |
+                          FORMATTED);
     });
 }
 

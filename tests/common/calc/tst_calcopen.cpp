@@ -81,7 +81,7 @@ private:
             QRandomGenerator gen(20261214);
             gen.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
             const QString p = path(kind.endsWith(QLatin1String("xlsx")) ? QStringLiteral("random.xlsx")
-                                                                          : QStringLiteral("random.xls"));
+                                                                        : QStringLiteral("random.xls"));
             writeFile(p, bytes);
             return p;
         }
@@ -92,7 +92,7 @@ private:
         }
         if (kind.startsWith(QLatin1String("password"))) {
             const QString p = path(kind.endsWith(QLatin1String("xlsx")) ? QStringLiteral("secret.xlsx")
-                                                                          : QStringLiteral("secret.xls"));
+                                                                        : QStringLiteral("secret.xls"));
             calc::Workbook book = WorkbookFactory(*m_app).build({{QStringLiteral("Data"), {{1, 2}}}});
             calc::EngineInspection::saveCopyWithPassword(book, p, QStringLiteral("zentabo"));
             book.close(false);
@@ -237,7 +237,8 @@ private slots:
     {
         QFETCH(QString, suffix);
         WorkbookFactory factory(*m_app);
-        const QString other = factory.write(path(QStringLiteral("other.") + suffix), {{QStringLiteral("Sheet1"), {{10}}}});
+        const QString other =
+            factory.write(path(QStringLiteral("other.") + suffix), {{QStringLiteral("Sheet1"), {{10}}}});
         const QString linkFormula = QStringLiteral("='%1'#$Sheet1.A1").arg(QUrl::fromLocalFile(other).toString());
         const QString linking =
             factory.write(path(QStringLiteral("linking.") + suffix), {{QStringLiteral("Data"), {{linkFormula}}}});

@@ -94,7 +94,8 @@ private slots:
     {
         WorkbookFactory factory(*m_app);
         calc::Workbook source = factory.build({priceList});
-        calc::Workbook target = factory.build({{QStringLiteral("Sheet1"), calc::CellGrid(4, {"x", "x", "x", "x", "x"})}});
+        calc::Workbook target =
+            factory.build({{QStringLiteral("Sheet1"), calc::CellGrid(4, {"x", "x", "x", "x", "x"})}});
         calc::Worksheet to = target.worksheet(1);
 
         source.worksheet(1).range(block).copy();
@@ -134,7 +135,8 @@ private slots:
         calc::Workbook source = factory.build({{QStringLiteral("Data"),
                                                 {{1, 2, 3, "=1+1"}, {4, 5, QVariant(), 7}},
                                                 {{QStringLiteral("A1:D2"), QStringLiteral("0.0")}}}});
-        calc::Workbook target = factory.build({{QStringLiteral("Data"), {{10, "text", QVariant(), 1}, {1, "=A2*2", 5}}}});
+        calc::Workbook target =
+            factory.build({{QStringLiteral("Data"), {{10, "text", QVariant(), 1}, {1, "=A2*2", 5}}}});
         const calc::Worksheet to = target.worksheet(1);
 
         source.worksheet(1).range(QStringLiteral("A1:D2")).copy();

@@ -45,10 +45,7 @@ private:
     std::unique_ptr<calc::Application> m_app;
     QTemporaryDir m_dir;
 
-    calc::Worksheet sheetOf(const FixtureSheet &spec)
-    {
-        return WorkbookFactory(*m_app).build({spec}).worksheet(1);
-    }
+    calc::Worksheet sheetOf(const FixtureSheet &spec) { return WorkbookFactory(*m_app).build({spec}).worksheet(1); }
 
 private slots:
     void initTestCase()
@@ -128,11 +125,12 @@ private slots:
         QTest::addColumn<FixtureSheet>("sheet");
         QTest::addColumn<int>("count");
         QTest::newRow("empty row") << FixtureSheet{QStringLiteral("S"), {}} << 0;
-        QTest::newRow("formatting only")
-            << FixtureSheet{QStringLiteral("S"), {}, {{QStringLiteral("A1:H1"), QStringLiteral("0.00")}}} << 0;
+        QTest::newRow("formatting only") << FixtureSheet{QStringLiteral("S"),
+                                                         {},
+                                                         {{QStringLiteral("A1:H1"), QStringLiteral("0.00")}}}
+                                         << 0;
         QTest::newRow("formula showing nothing") << FixtureSheet{QStringLiteral("S"), {{QVariant(), "=\"\""}}} << 1;
-        QTest::newRow("far apart cells")
-            << FixtureSheet{QStringLiteral("S"), {{"a", QVariant(), QVariant(), 0}}} << 2;
+        QTest::newRow("far apart cells") << FixtureSheet{QStringLiteral("S"), {{"a", QVariant(), QVariant(), 0}}} << 2;
     }
 
     void countA()
@@ -146,8 +144,7 @@ private slots:
 
     void deletedRowsMoveUp()
     {
-        const calc::Worksheet sheet =
-            sheetOf({QStringLiteral("S"), {{"r1", "=A4"}, {"r2"}, {"r3"}, {"r4"}, {"r5"}}});
+        const calc::Worksheet sheet = sheetOf({QStringLiteral("S"), {{"r1", "=A4"}, {"r2"}, {"r3"}, {"r4"}, {"r5"}}});
         sheet.rows(2).remove();
         const calc::CellGrid expected = {{QStringLiteral("r1"), QStringLiteral("r4")},
                                          {QStringLiteral("r3"), QVariant()},
@@ -197,7 +194,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, accepted);
-        calc::Workbook book = WorkbookFactory(*m_app).build({{QStringLiteral("Data"), {}}, {QStringLiteral("Other"), {}}});
+        calc::Workbook book =
+            WorkbookFactory(*m_app).build({{QStringLiteral("Data"), {}}, {QStringLiteral("Other"), {}}});
         calc::Worksheet sheet = book.worksheet(2);
         if (accepted) {
             sheet.setName(name);
@@ -212,8 +210,9 @@ private slots:
     void copyAfterIntoAnotherWorkbook()
     {
         WorkbookFactory factory(*m_app);
-        calc::Workbook source = factory.build({{QStringLiteral("Data"), {{1, 2, "=A1+B1"}}, {{QStringLiteral("A1"), "0.00"}}},
-                                               {QStringLiteral("Extra"), {{"e"}}}});
+        calc::Workbook source =
+            factory.build({{QStringLiteral("Data"), {{1, 2, "=A1+B1"}}, {{QStringLiteral("A1"), "0.00"}}},
+                           {QStringLiteral("Extra"), {{"e"}}}});
         calc::Workbook target = factory.build({{QStringLiteral("data"), {{"mine"}}}, {QStringLiteral("X"), {}}});
 
         source.worksheet(QStringLiteral("Data")).copyAfter(target.worksheet(2));
@@ -251,7 +250,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!topLevelWindows(book.name()).values().contains(true), 10000);
     }
 };
-
 
 QTEST_GUILESS_MAIN(TestCalcSheets)
 #include "tst_calcsheets.moc"
