@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <thread>
@@ -45,7 +46,16 @@ private slots:
     void firstStartOnAnEmptyMachine()
     {
         QVERIFY(!QFileInfo::exists(base()));
-        auto app = calc::Application::create();
+        std::unique_ptr<calc::Application> app;
+        std::unique_ptr<calc::Application> second;
+        // Engines outlive their program: end them even when a check fails.
+        const auto quitAll = qScopeGuard([&] {
+            for (auto *a : {&app, &second}) {
+                if (*a)
+                    (*a)->quit();
+            }
+        });
+        app = calc::Application::create();
         QCOMPARE(app->add().worksheetCount(), 1);
 
         const QString templ = calc::EngineProfile::templateDir();
@@ -59,11 +69,13 @@ private slots:
         QCOMPARE(QDir(base()).entryList({QStringLiteral("prep-*")}, QDir::Dirs), QStringList());
 
         // A second engine starts from the template and is one of its own.
-        auto second = calc::Application::create();
+        second = calc::Application::create();
         QVERIFY(second->processId() != app->processId());
         QCOMPARE(second->add().worksheetCount(), 1);
         second->quit();
+        second.reset();
         app->quit();
+        app.reset();
         QCOMPARE(QDir(base()).entryList({QStringLiteral("p-*")}, QDir::Dirs), QStringList());
     }
 
