@@ -212,9 +212,13 @@ QString EngineProfile::makeProcessProfile()
 
 void EngineProfile::recordOwner(const QString &profileDir, qint64 pid)
 {
-    QFile f(profileDir + QStringLiteral("/owner.pid"));
-    if (f.open(QIODevice::WriteOnly))
+    // Written aside and moved in, so a sweep never reads a half-written pid
+    // and takes a live profile for a stale one.
+    QSaveFile f(profileDir + QStringLiteral("/owner.pid"));
+    if (f.open(QIODevice::WriteOnly)) {
         f.write(QByteArray::number(pid));
+        f.commit();
+    }
 }
 
 void EngineProfile::removeStaleProfiles()
@@ -231,8 +235,8 @@ void EngineProfile::removeStaleProfiles()
         QFile f(info.filePath() + QStringLiteral("/owner.pid"));
         if (!f.open(QIODevice::ReadOnly))
             continue; // being set up by another process
-        const qint64 pid = f.readAll().trimmed().toLongLong();
-        if (!processAlive(pid))
+        const QByteArray owner = f.readAll().trimmed();
+        if (!owner.isEmpty() && !processAlive(owner.toLongLong()))
             QDir(info.filePath()).removeRecursively();
     }
 }
