@@ -8,6 +8,8 @@
 #include "Workbook.h"
 #include "Worksheet.h"
 
+#include <algorithm>
+
 namespace SheetBlocks {
 
 QString rowLimit(const QString &path)
@@ -20,13 +22,11 @@ QString rowLimit(const QString &path)
 int scanLastDataRow(const calc::Worksheet &source, const QString &rowLimit)
 {
     int lastDataRow = 1;
-    for (char column = 'A'; column <= 'J'; ++column) {
-        skipOnError([&] {
-            const int r = source.range(QLatin1Char(column) + rowLimit).end(calc::Direction::Up).row();
-            if (r > lastDataRow)
-                lastDataRow = r;
-        });
-    }
+    // The upward End of every column from A to J, asked for all at once.
+    skipOnError([&] {
+        for (const int r : source.range(QStringLiteral("A%1:J%1").arg(rowLimit)).endRowsUp())
+            lastDataRow = std::max(lastDataRow, r);
+    });
     return lastDataRow;
 }
 

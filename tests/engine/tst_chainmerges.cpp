@@ -1,5 +1,6 @@
 #include "ChainMergeKit.h"
 #include "MergeTexts.h"
+#include "SheetBlocks.h"
 #include "WorkPaths.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,10 @@ private slots:
     void cleanupTestCase();
     void cleanup();
 
+    void rowLimit_data();
+    void rowLimit();
+    void scansLastDataRow_data();
+    void scansLastDataRow();
     void stacksBlocksByRole_data();
     void stacksBlocksByRole();
     void pasteModes_data();
@@ -110,6 +115,56 @@ calc::Workbook TestChainMerges::merge(Chain chain, const MergeSettings &settings
         return {};
     }
     return openMergedWorkbook(*m_engine);
+}
+
+void TestChainMerges::rowLimit_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("limit");
+    QTest::newRow(".xls") << "/data/b.xls" << "65536";
+    QTest::newRow(".xlsm") << "/data/book.xlsm" << "65536";
+    QTest::newRow(".Xlsx, mixed case") << "/data/Book.Xlsx" << "65536";
+    QTest::newRow(".XLSX") << "/data/BOOK.XLSX" << "1048576";
+    QTest::newRow(".xls in a folder named a.xlsx.old") << "/data/a.xlsx.old/b.xls" << "1048576";
+}
+
+void TestChainMerges::rowLimit()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, limit);
+    QCOMPARE(SheetBlocks::rowLimit(path), limit);
+}
+
+void TestChainMerges::scansLastDataRow_data()
+{
+    QTest::addColumn<QStringList>("filled"); // cell ranges holding a number
+    QTest::addColumn<QString>("rowLimit");
+    QTest::addColumn<int>("lastDataRow");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("the longest of the columns A to J") << QStringList{"A1:A10", "C1:C25"} << "1048576" << 25 << 3;
+    QTest::newRow("columns from K on are not looked at") << QStringList{"K1:L40"} << "65536" << 1 << 2;
+    QTest::newRow("an empty sheet") << QStringList{} << "65536" << 1 << 1;
+    QTest::newRow("a gap inside a column") << QStringList{"B1:B3", "B7:B9", "J2"} << "65536" << 9 << 9;
+    // Up from a filled cell whose neighbour above is filled goes to the
+    // top of that run, as Ctrl+Up does.
+    QTest::newRow("a run that reaches the row limit") << QStringList{"A65530:A65536", "D1:D100"} << "65536" << 65530
+                                                      << 4;
+}
+
+void TestChainMerges::scansLastDataRow()
+{
+    QFETCH(QStringList, filled);
+    QFETCH(QString, rowLimit);
+    QFETCH(int, lastDataRow);
+    QFETCH(int, width);
+
+    calc::Workbook book = WorkbookFactory(*m_engine).build({FixtureSheet{QStringLiteral("Data"), {}}});
+    const calc::Worksheet sheet = book.worksheet(1);
+    for (const QString &range : filled)
+        sheet.range(range).setValue(1.0);
+    QCOMPARE(SheetBlocks::scanLastDataRow(sheet, rowLimit), lastDataRow);
+    QCOMPARE(SheetBlocks::blockWidth(sheet), width);
 }
 
 void TestChainMerges::stacksBlocksByRole_data()

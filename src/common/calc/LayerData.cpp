@@ -23,7 +23,18 @@ Reference<css::frame::XController> WorkbookData::controller() const
 
 Reference<css::sheet::XSpreadsheetView> WorkbookData::view() const
 {
-    return Reference<css::sheet::XSpreadsheetView>(controller(), UNO_QUERY_THROW);
+    checkOpen();
+    if (!m_view.is())
+        m_view.set(controller(), UNO_QUERY_THROW);
+    return m_view;
+}
+
+Reference<css::container::XIndexAccess> WorkbookData::sheets() const
+{
+    checkOpen();
+    if (!m_sheets.is())
+        m_sheets.set(doc->getSheets(), UNO_QUERY_THROW);
+    return m_sheets;
 }
 
 int WorksheetData::index() const

@@ -6,6 +6,7 @@
 #include "EngineProcess.h"
 #include "UnoSupport.h"
 
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/datatransfer/XTransferable.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -44,6 +45,13 @@ struct WorkbookData
     void checkOpen() const;
     uno::Reference<uno::css::sheet::XSpreadsheetView> view() const;
     uno::Reference<uno::css::frame::XController> controller() const;
+    uno::Reference<uno::css::container::XIndexAccess> sheets() const;
+
+private:
+    // Every call to the engine is a round trip; a loaded document keeps its
+    // view and its sheet container, so they are fetched once.
+    mutable uno::Reference<uno::css::sheet::XSpreadsheetView> m_view;
+    mutable uno::Reference<uno::css::container::XIndexAccess> m_sheets;
 };
 
 struct WorksheetData

@@ -61,31 +61,46 @@ css::uno::Any toAny(const QVariant &value)
     }
 }
 
-// The rows that hold content in one column, as runs of first and last row.
-std::vector<std::pair<int, int>> filledRuns(const Reference<css::table::XCellRange> &column)
+using Runs = std::vector<std::pair<int, int>>;
+
+// The rows that hold content in each column of a rectangle, as runs of
+// first and last row, from one query for the whole rectangle.
+std::vector<Runs> filledRunsByColumn(const WorksheetData &sheet, const CellRect &rect)
 {
-    Reference<css::sheet::XCellRangesQuery> query(column, UNO_QUERY_THROW);
+    Reference<css::sheet::XCellRangesQuery> query(cellRange(sheet, rect), UNO_QUERY_THROW);
     using namespace css::sheet::CellFlags;
     const auto found = query->queryContentCells(sal_Int16(VALUE | DATETIME | STRING | FORMULA));
-    std::vector<std::pair<int, int>> runs;
-    for (const auto &a : found->getRangeAddresses())
-        runs.emplace_back(a.StartRow + 1, a.EndRow + 1);
-    std::sort(runs.begin(), runs.end());
-    std::vector<std::pair<int, int>> merged;
-    for (const auto &r : runs) {
-        if (!merged.empty() && r.first <= merged.back().second + 1)
-            merged.back().second = std::max(merged.back().second, r.second);
-        else
-            merged.push_back(r);
+    std::vector<Runs> columns(rect.columnCount());
+    for (const auto &a : found->getRangeAddresses()) {
+        for (int c = a.StartColumn + 1; c <= a.EndColumn + 1; ++c) {
+            if (c >= rect.firstColumn && c <= rect.lastColumn)
+                columns[c - rect.firstColumn].emplace_back(a.StartRow + 1, a.EndRow + 1);
+        }
     }
-    return merged;
+    for (Runs &runs : columns) {
+        std::sort(runs.begin(), runs.end());
+        Runs merged;
+        for (const auto &r : runs) {
+            if (!merged.empty() && r.first <= merged.back().second + 1)
+                merged.back().second = std::max(merged.back().second, r.second);
+            else
+                merged.push_back(r);
+        }
+        runs = std::move(merged);
+    }
+    return columns;
 }
 
-int endUp(const WorksheetData &sheet, int column, int row)
+Runs filledRuns(const WorksheetData &sheet, int column, int firstRow, int lastRow)
+{
+    return filledRunsByColumn(sheet, {column, firstRow, column, lastRow}).front();
+}
+
+// Where End(xlUp) from `row` goes in a column whose filled runs are known.
+int endUpIn(const Runs &runs, int row)
 {
     if (row <= 1)
         return 1;
-    const auto runs = filledRuns(cellRange(sheet, {column, 1, column, row}));
     const auto runOf = [&](int r) {
         for (const auto &run : runs) {
             if (run.first <= r && r <= run.second)
@@ -104,11 +119,18 @@ int endUp(const WorksheetData &sheet, int column, int row)
     return nearest;
 }
 
+int endUp(const WorksheetData &sheet, int column, int row)
+{
+    if (row <= 1)
+        return 1;
+    return endUpIn(filledRuns(sheet, column, 1, row), row);
+}
+
 int endDown(const WorksheetData &sheet, int column, int row)
 {
     if (row >= CellAddress::maxRows)
         return CellAddress::maxRows;
-    const auto runs = filledRuns(cellRange(sheet, {column, row, column, CellAddress::maxRows}));
+    const auto runs = filledRuns(sheet, column, row, CellAddress::maxRows);
     for (const auto &run : runs) {
         if (run.first <= row && row < run.second)
             return run.second;
@@ -224,6 +246,22 @@ Range Range::end(Direction direction) const
             throw CalcError(QStringLiteral("Range.End supports up and down only"));
         }
         return Range(m_sheet, {column, row, column, row});
+    });
+}
+
+QList<int> Range::endRowsUp() const
+{
+    return guarded("Range.End", [&] {
+        const int row = m_rect.firstRow;
+        QList<int> rows;
+        if (row <= 1) {
+            rows.fill(1, m_rect.columnCount());
+            return rows;
+        }
+        const CellRect above{m_rect.firstColumn, 1, m_rect.lastColumn, row};
+        for (const Runs &runs : filledRunsByColumn(*m_sheet.d, above))
+            rows.append(endUpIn(runs, row));
+        return rows;
     });
 }
 

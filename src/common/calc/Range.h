@@ -49,6 +49,9 @@ public:
     // block of filled cells it stands in, or to the next filled cell, or to
     // the sheet's edge.
     Range end(Direction direction) const;
+    // The row End(xlUp) reaches from each cell of the range's top row, left
+    // to right: what one upward End per column gives, in one engine call.
+    QList<int> endRowsUp() const;
     Range entireRow() const;
     Range offset(int rows, int columns) const;
 

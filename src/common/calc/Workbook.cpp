@@ -19,8 +19,7 @@ namespace {
 
 Reference<css::container::XIndexAccess> sheetIndex(const WorkbookData &book)
 {
-    book.checkOpen();
-    return Reference<css::container::XIndexAccess>(book.doc->getSheets(), UNO_QUERY_THROW);
+    return book.sheets();
 }
 
 std::shared_ptr<WorksheetData> sheetAt(const std::shared_ptr<WorkbookData> &book, int index)
