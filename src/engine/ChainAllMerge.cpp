@@ -88,7 +88,7 @@ void ChainAllMerge::copy(MergeContext &context)
 void ChainAllMerge::finish(MergeContext &context)
 {
     if (context.settings.removeEmptyRows)
-        SheetBlocks::deleteEmptyRows(context.app, {targetSheet(context)}, context.host.progress());
+        SheetBlocks::deleteEmptyRows({targetSheet(context)}, context.host.progress());
     MergeRun::showCompletionMessage(context.host);
     if (!context.merged.isNull())
         nameSheets(context.merged);

@@ -1,6 +1,5 @@
 #include "ChainByNameMerge.h"
 
-#include "Application.h"
 #include "MergeContext.h"
 #include "MergeHost.h"
 #include "MergeRun.h"
@@ -81,7 +80,7 @@ void ChainByNameMerge::finish(MergeContext &context)
         QList<calc::Worksheet> sheets;
         for (const QString &name : context.settings.sheetNames)
             sheets.append(targetSheet(context, name));
-        SheetBlocks::deleteEmptyRows(context.app, sheets, context.host.progress());
+        SheetBlocks::deleteEmptyRows(sheets, context.host.progress());
     }
     MergeRun::showCompletionMessage(context.host);
 }

@@ -1,6 +1,5 @@
 #include "SheetBlocks.h"
 
-#include "Application.h"
 #include "MergeTexts.h"
 #include "ProgressView.h"
 #include "Range.h"
@@ -78,25 +77,62 @@ void copyBlockToSheet(const calc::Worksheet &source, const calc::Worksheet &targ
     });
 }
 
-void deleteEmptyRows(calc::Application &app, const QList<calc::Worksheet> &sheets, ProgressView &progress)
+namespace {
+
+// Rows 1 to n that hold something, from one query instead of one CountA
+// per row.
+std::vector<bool> filledRows(const calc::Worksheet &sheet, int n)
+{
+    std::vector<bool> filled(n + 1, false);
+    for (const auto &[first, last] : sheet.range(QStringLiteral("1:%1").arg(n)).filledRowRuns()) {
+        for (int r = first; r <= std::min(last, n); ++r)
+            filled[r] = true;
+    }
+    return filled;
+}
+
+void removeRows(calc::Worksheet &sheet, int first, int last)
+{
+    skipOnError([&] { sheet.range(QStringLiteral("%1:%2").arg(first).arg(last)).remove(); });
+}
+
+void deleteEmptyRowsOf(calc::Worksheet &sheet, ProgressView &progress)
+{
+    int n = 0;
+    std::vector<bool> filled;
+    if (!skipOnError([&] {
+            sheet.activate();
+            sheet.cell(1, 1).select();
+            n = sheet.usedRange().rowCount();
+            progress.setMaximum(n);
+            filled = filledRows(sheet, n);
+        }))
+        return;
+    // Bottom up, so a deletion moves no row still to be tested; a run of
+    // empty rows goes in one deletion once the row above it is reached.
+    int emptyBottom = 0;
+    for (int r = n; r >= 1; --r) {
+        progress.setValue(n - r);
+        if (!filled[r]) {
+            if (emptyBottom == 0)
+                emptyBottom = r;
+        } else if (emptyBottom != 0) {
+            removeRows(sheet, r + 1, emptyBottom);
+            emptyBottom = 0;
+        }
+    }
+    if (emptyBottom != 0)
+        removeRows(sheet, 1, emptyBottom);
+}
+
+} // namespace
+
+void deleteEmptyRows(const QList<calc::Worksheet> &sheets, ProgressView &progress)
 {
     progress.setCaption(MergeTexts::emptyRowCaption);
     for (calc::Worksheet sheet : sheets) {
-        if (sheet.isNull())
-            continue;
-        skipOnError([&] {
-            sheet.activate();
-            sheet.cell(1, 1).select();
-            const int n = sheet.usedRange().rowCount();
-            progress.setMaximum(n);
-            for (int r = n; r >= 1; --r) {
-                progress.setValue(n - r);
-                skipOnError([&] {
-                    if (app.countA(sheet.rows(r)) == 0)
-                        sheet.rows(r).remove();
-                });
-            }
-        });
+        if (!sheet.isNull())
+            deleteEmptyRowsOf(sheet, progress);
     }
 }
 

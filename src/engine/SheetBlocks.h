@@ -4,7 +4,6 @@
 #include <QString>
 
 namespace calc {
-class Application;
 class Worksheet;
 }
 class ProgressView;
@@ -39,6 +38,6 @@ void copyBlockToSheet(const calc::Worksheet &source, const calc::Worksheet &targ
 
 // Deletes every row that holds nothing, bottom up, sheet by sheet, showing
 // the progress in `progress`.
-void deleteEmptyRows(calc::Application &app, const QList<calc::Worksheet> &sheets, ProgressView &progress);
+void deleteEmptyRows(const QList<calc::Worksheet> &sheets, ProgressView &progress);
 
 } // namespace SheetBlocks

@@ -318,22 +318,40 @@ void TestChainMerges::removesEmptyRows_data()
 {
     QTest::addColumn<Chain>("chain");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("by name") << Chain::ByName << ".xlsx";
-    QTest::newRow("all") << Chain::All << ".xls";
+    QTest::addColumn<QStringList>("rows"); // column A of the source; "" empty, "#" a number format alone
+    QTest::addColumn<QStringList>("left"); // column A of the target afterwards
+    QTest::addColumn<int>("tested");
+
+    // A row with formatting alone goes; a formula that shows an empty text
+    // stays.
+    const QStringList gaps{"top", "", "#", "=\"\"", "bottom"};
+    QTest::newRow("by name") << Chain::ByName << ".xlsx" << gaps << QStringList{"top", "=\"\"", "bottom"} << 5;
+    QTest::newRow("all") << Chain::All << ".xls" << gaps << QStringList{"top", "=\"\"", "bottom"} << 5;
+    // The used range begins in row 3 and counts 3 rows: rows 1 to 3 are
+    // tested, the empty row 4 is not.
+    const QStringList low{"", "", "top", "", "bottom"};
+    QTest::newRow("by name, used range below row 1")
+        << Chain::ByName << ".xls" << low << QStringList{"top", "", "bottom"} << 3;
+    QTest::newRow("all, used range below row 1")
+        << Chain::All << ".xlsx" << low << QStringList{"top", "", "bottom"} << 3;
 }
 
-// Rows: a text, an empty row, a row with a number format alone, a formula
-// that shows an empty text, a text.
 void TestChainMerges::removesEmptyRows()
 {
     QFETCH(Chain, chain);
     QFETCH(QString, extension);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, left);
+    QFETCH(int, tested);
 
-    const QVariant none;
-    const FixtureSheet sheet{QStringLiteral("Data"),
-                             {{"top", 1}, {}, {}, {QStringLiteral("=\"\"")}, {"bottom", 2}},
-                             {{"A3:C3", "0.00"}}};
-    const QString path = m_dir.filePath(QStringLiteral("src/gaps") + extension);
+    FixtureSheet sheet{QStringLiteral("Data"), {}};
+    for (int r = 1; r <= rows.size(); ++r) {
+        const QString &cell = rows[r - 1];
+        if (cell == QLatin1String("#"))
+            sheet.numberFormats.insert(QStringLiteral("A%1:C%1").arg(r), QStringLiteral("0.00"));
+        sheet.cells << (cell.isEmpty() || cell == QLatin1String("#") ? QList<QVariant>{} : QList<QVariant>{cell, r});
+    }
+    const QString path = m_dir.filePath(QStringLiteral("src/gaps%1%2").arg(QTest::currentDataTag()).arg(extension));
     WorkbookFactory(*m_engine).write(path, {sheet});
     MergeSettings settings = settingsFor(chain, {SourceFile{path}}, 0, 0);
     settings.removeEmptyRows = true;
@@ -342,18 +360,21 @@ void TestChainMerges::removesEmptyRows()
     const calc::Workbook merged = merge(chain, settings, host);
     QVERIFY(!merged.isNull());
     const calc::Worksheet target = targetOf(chain, merged);
-    QCOMPARE(target.usedRange().rect().lastRow, 3);
-    QCOMPARE(target.range(QStringLiteral("A1")).value(), QVariant(QStringLiteral("top")));
-    QCOMPARE(target.range(QStringLiteral("A2")).formula(), QStringLiteral("=\"\""));
-    QCOMPARE(target.range(QStringLiteral("A3")).value(), QVariant(QStringLiteral("bottom")));
+    QCOMPARE(target.usedRange().rect().lastRow, left.size());
+    for (int r = 1; r <= left.size(); ++r) {
+        const calc::Range a = target.range(QStringLiteral("A%1").arg(r));
+        QCOMPARE(left[r - 1].startsWith(QLatin1Char('=')) ? a.formula() : a.value().toString(), left[r - 1]);
+    }
 
     // Once the rows are walked: the caption once, then the bar over the
-    // five rows from the bottom up; it never shows full.
+    // tested rows from the bottom up; it never shows full.
     const QStringList &events = host.view.events;
     const qsizetype caption = events.indexOf(QStringLiteral("caption:") + MergeTexts::emptyRowCaption);
     QVERIFY(caption > events.lastIndexOf(QStringLiteral("caption:进度：（1/1）")));
-    QCOMPARE(events.mid(caption + 1),
-             QStringList({"max:5", "value:0", "value:1", "value:2", "value:3", "value:4"}));
+    QStringList bar{QStringLiteral("max:%1").arg(tested)};
+    for (int v = 0; v < tested; ++v)
+        bar << QStringLiteral("value:%1").arg(v);
+    QCOMPARE(events.mid(caption + 1), bar);
     QCOMPARE(host.boxes.shown().size(), 1);
 }
 

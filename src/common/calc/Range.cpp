@@ -18,6 +18,7 @@
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
@@ -63,31 +64,39 @@ css::uno::Any toAny(const QVariant &value)
 
 using Runs = std::vector<std::pair<int, int>>;
 
+Runs mergedRuns(Runs runs)
+{
+    std::sort(runs.begin(), runs.end());
+    Runs merged;
+    for (const auto &r : runs) {
+        if (!merged.empty() && r.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, r.second);
+        else
+            merged.push_back(r);
+    }
+    return merged;
+}
+
+// The rectangles of a range that hold what CountA counts, in one query.
+css::uno::Sequence<css::table::CellRangeAddress> filledRects(const WorksheetData &sheet, const CellRect &rect)
+{
+    Reference<css::sheet::XCellRangesQuery> query(cellRange(sheet, rect), UNO_QUERY_THROW);
+    using namespace css::sheet::CellFlags;
+    return query->queryContentCells(sal_Int16(VALUE | DATETIME | STRING | FORMULA))->getRangeAddresses();
+}
+
 // The rows that hold content in each column of a rectangle, as runs of
 // first and last row, from one query for the whole rectangle.
 std::vector<Runs> filledRunsByColumn(const WorksheetData &sheet, const CellRect &rect)
 {
-    Reference<css::sheet::XCellRangesQuery> query(cellRange(sheet, rect), UNO_QUERY_THROW);
-    using namespace css::sheet::CellFlags;
-    const auto found = query->queryContentCells(sal_Int16(VALUE | DATETIME | STRING | FORMULA));
     std::vector<Runs> columns(rect.columnCount());
-    for (const auto &a : found->getRangeAddresses()) {
-        for (int c = a.StartColumn + 1; c <= a.EndColumn + 1; ++c) {
-            if (c >= rect.firstColumn && c <= rect.lastColumn)
-                columns[c - rect.firstColumn].emplace_back(a.StartRow + 1, a.EndRow + 1);
-        }
+    for (const auto &a : filledRects(sheet, rect)) {
+        for (int c = std::max(a.StartColumn + 1, rect.firstColumn); c <= std::min(a.EndColumn + 1, rect.lastColumn);
+             ++c)
+            columns[c - rect.firstColumn].emplace_back(a.StartRow + 1, a.EndRow + 1);
     }
-    for (Runs &runs : columns) {
-        std::sort(runs.begin(), runs.end());
-        Runs merged;
-        for (const auto &r : runs) {
-            if (!merged.empty() && r.first <= merged.back().second + 1)
-                merged.back().second = std::max(merged.back().second, r.second);
-            else
-                merged.push_back(r);
-        }
-        runs = std::move(merged);
-    }
+    for (Runs &runs : columns)
+        runs = mergedRuns(std::move(runs));
     return columns;
 }
 
@@ -262,6 +271,20 @@ QList<int> Range::endRowsUp() const
         for (const Runs &runs : filledRunsByColumn(*m_sheet.d, above))
             rows.append(endUpIn(runs, row));
         return rows;
+    });
+}
+
+QList<std::pair<int, int>> Range::filledRowRuns() const
+{
+    return guarded("Range.CountA", [&] {
+        // A row is filled when any of its cells is.
+        Runs runs;
+        for (const auto &a : filledRects(*m_sheet.d, m_rect))
+            runs.emplace_back(a.StartRow + 1, a.EndRow + 1);
+        QList<std::pair<int, int>> result;
+        for (const auto &run : mergedRuns(std::move(runs)))
+            result.append(run);
+        return result;
     });
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 namespace calc {
 
@@ -52,6 +53,9 @@ public:
     // The row End(xlUp) reaches from each cell of the range's top row, left
     // to right: what one upward End per column gives, in one engine call.
     QList<int> endRowsUp() const;
+    // The rows of the range that hold something CountA counts, as runs of
+    // first and last row from the top; one engine call for the whole range.
+    QList<std::pair<int, int>> filledRowRuns() const;
     Range entireRow() const;
     Range offset(int rows, int columns) const;
 
