@@ -1,7 +1,7 @@
-// How long the chaining merges take per source file, next to what the engine
+// How long the merges take per source file, next to what the engine
 // needs just to open and close the same files.
 //
-//   bench_merge [--n 50,200] [--formats .xls,.xlsx] [--modes all,byname]
+//   bench_merge [--n 50,200] [--formats .xls,.xlsx] [--modes all,byname,sum,insert]
 //               [--values] [--keep]
 //
 // Needs an X display (or the engine runs headless). The corpus is made once
@@ -11,11 +11,13 @@
 #include "Application.h"
 #include "ChainAllMerge.h"
 #include "ChainByNameMerge.h"
+#include "InsertEverySheetMerge.h"
 #include "MergeHost.h"
 #include "MergeRun.h"
 #include "ProgressView.h"
 #include "Range.h"
 #include "ScriptedMessageService.h"
+#include "SumByNameMerge.h"
 #include "Workbook.h"
 #include "Worksheet.h"
 
@@ -165,17 +167,28 @@ MergeTiming timeMerge(const QString &mode, const QStringList &files, bool values
     std::shared_ptr<calc::Application> engine;
     MergeTiming timing;
     QElapsedTimer clock;
-    run.setEngineFactory([&] {
+    const MergeRun::EngineFactory factory = [&] {
         QElapsedTimer start;
         start.start();
         engine = std::shared_ptr<calc::Application>(calc::Application::create());
         timing.startup = start.nsecsElapsed() / 1e9;
         return engine;
-    });
+    };
+    run.setEngineFactory(factory);
     ChainAllMerge all;
     ChainByNameMerge byName;
+    SumByNameMerge sum;
+    // The insert merge has its own frame; it writes into the output folder.
+    settings.outputFolder = paths.outFolder();
+    InsertEverySheetMerge insert(host, paths);
+    insert.setEngineFactory(factory);
     clock.start();
-    run.run(mode == QLatin1String("all") ? static_cast<MergeMode &>(all) : byName, settings);
+    if (mode == QLatin1String("insert"))
+        insert.run(settings);
+    else if (mode == QLatin1String("sum"))
+        run.run(sum, settings);
+    else
+        run.run(mode == QLatin1String("all") ? static_cast<MergeMode &>(all) : byName, settings);
     timing.total = clock.nsecsElapsed() / 1e9;
     // Handed over with an unsaved workbook: close it first, or the engine
     // would ask whether to save it.
@@ -204,7 +217,8 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addOption({QStringLiteral("n"), QStringLiteral("Corpus sizes."), QStringLiteral("list"), "50,200"});
     parser.addOption({QStringLiteral("formats"), QStringLiteral("Extensions."), QStringLiteral("list"), ".xlsx,.xls"});
-    parser.addOption({QStringLiteral("modes"), QStringLiteral("all, byname."), QStringLiteral("list"), "all,byname"});
+    parser.addOption({QStringLiteral("modes"), QStringLiteral("all, byname, sum, insert."), QStringLiteral("list"),
+                      "all,byname,sum,insert"});
     parser.addOption({QStringLiteral("values"), QStringLiteral("Also time the values-only paste.")});
     parser.addOption({QStringLiteral("keep"), QStringLiteral("Keep the corpus folder.")});
     parser.process(qapp);
@@ -212,6 +226,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     dir.setAutoRemove(!parser.isSet(QStringLiteral("keep")));
     QDir(dir.path()).mkpath(QStringLiteral("work/TEMP"));
+    QDir(dir.path()).mkpath(QStringLiteral("work/OUT"));
     const WorkPaths paths(dir.filePath(QStringLiteral("work")), QCoreApplication::applicationDirPath());
     QTextStream out(stdout);
     out << "corpus: " << dir.path() << "\n";
