@@ -8,6 +8,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/CellDeleteMode.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -15,6 +16,7 @@
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
@@ -206,18 +208,29 @@ void copyNumberFormats(const WorksheetData &from, const CellRect &src, const Wor
     const auto groups = supplier->getUniqueCellFormatRanges();
     const int rowShift = dst.firstRow - src.firstRow;
     const int columnShift = dst.firstColumn - src.firstColumn;
+    const sal_Int16 targetSheet = sal_Int16(to.index());
+    const Reference<css::lang::XMultiServiceFactory> factory(to.book->doc, UNO_QUERY_THROW);
     for (sal_Int32 g = 0; g < groups->getCount(); ++g) {
         Reference<css::sheet::XSheetCellRanges> group(groups->getByIndex(g), UNO_QUERY_THROW);
         Reference<css::beans::XPropertySet> props(group, UNO_QUERY_THROW);
         sal_Int32 key = 0;
         props->getPropertyValue("NumberFormat") >>= key;
-        const css::uno::Any mapped(mapper.map(key));
-        for (const auto &a : group->getRangeAddresses()) {
-            const CellRect target{a.StartColumn + 1 + columnShift, a.StartRow + 1 + rowShift,
-                                  a.EndColumn + 1 + columnShift, a.EndRow + 1 + rowShift};
-            Reference<css::beans::XPropertySet> tp(cellRange(to, target), UNO_QUERY_THROW);
-            tp->setPropertyValue("NumberFormat", mapped);
+        // A group is often many small rectangles: gather them on the target
+        // and set the format once.
+        auto addresses = group->getRangeAddresses();
+        for (sal_Int32 i = 0; i < addresses.getLength(); ++i) {
+            auto &a = addresses.getArray()[i];
+            a.Sheet = targetSheet;
+            a.StartColumn += columnShift;
+            a.EndColumn += columnShift;
+            a.StartRow += rowShift;
+            a.EndRow += rowShift;
         }
+        Reference<css::sheet::XSheetCellRangeContainer> target(
+            factory->createInstance("com.sun.star.sheet.SheetCellRanges"), UNO_QUERY_THROW);
+        target->addRangeAddresses(addresses, false);
+        Reference<css::beans::XPropertySet>(target, UNO_QUERY_THROW)
+            ->setPropertyValue("NumberFormat", css::uno::Any(mapper.map(key)));
     }
 }
 
