@@ -1,6 +1,7 @@
 #include "LayerData.h"
 
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
 namespace calc {
 
@@ -27,6 +28,20 @@ Reference<css::sheet::XSpreadsheetView> WorkbookData::view() const
     if (!m_view.is())
         m_view.set(controller(), UNO_QUERY_THROW);
     return m_view;
+}
+
+quint64 WorkbookData::nextSerial()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
+Reference<css::util::XNumberFormats> WorkbookData::numberFormats() const
+{
+    checkOpen();
+    if (!m_formats.is())
+        m_formats = Reference<css::util::XNumberFormatsSupplier>(doc, UNO_QUERY_THROW)->getNumberFormats();
+    return m_formats;
 }
 
 Reference<css::container::XIndexAccess> WorkbookData::sheets() const

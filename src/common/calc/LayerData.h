@@ -14,6 +14,9 @@
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <QHash>
+#include <QPair>
 #include <memory>
 #include <vector>
 
@@ -42,16 +45,27 @@ struct WorkbookData
     QString title;
     bool closed = false;
 
+    // Tells documents apart for as long as the program runs, also after
+    // one is closed and another takes its place in memory.
+    const quint64 serial = nextSerial();
+    // Number formats of other documents already brought into this one: the
+    // other document's serial and format key, and the key here.
+    QHash<QPair<quint64, sal_Int32>, sal_Int32> importedFormats;
+
     void checkOpen() const;
     uno::Reference<uno::css::sheet::XSpreadsheetView> view() const;
     uno::Reference<uno::css::frame::XController> controller() const;
     uno::Reference<uno::css::container::XIndexAccess> sheets() const;
+    uno::Reference<uno::css::util::XNumberFormats> numberFormats() const;
 
 private:
+    static quint64 nextSerial();
+
     // Every call to the engine is a round trip; a loaded document keeps its
     // view and its sheet container, so they are fetched once.
     mutable uno::Reference<uno::css::sheet::XSpreadsheetView> m_view;
     mutable uno::Reference<uno::css::container::XIndexAccess> m_sheets;
+    mutable uno::Reference<uno::css::util::XNumberFormats> m_formats;
 };
 
 struct WorksheetData

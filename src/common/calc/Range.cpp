@@ -152,12 +152,14 @@ int endDown(const WorksheetData &sheet, int column, int row)
 }
 
 // Maps number formats of one document into another by their format codes.
+// What was mapped once is remembered by the target document, so blocks that
+// come one after another from the same source cost no engine calls for it.
 class NumberFormatMapper
 {
 public:
-    NumberFormatMapper(const WorkbookData &from, const WorkbookData &to)
-        : m_from(formatsOf(from))
-        , m_to(formatsOf(to))
+    NumberFormatMapper(const WorkbookData &from, WorkbookData &to)
+        : m_from(from)
+        , m_to(to)
         , m_same(from.doc == to.doc)
     {
     }
@@ -166,37 +168,32 @@ public:
     {
         if (m_same)
             return key;
-        const auto hit = m_cache.constFind(key);
-        if (hit != m_cache.constEnd())
+        const QPair<quint64, sal_Int32> origin(m_from.serial, key);
+        const auto hit = m_to.importedFormats.constFind(origin);
+        if (hit != m_to.importedFormats.constEnd())
             return *hit;
         sal_Int32 mapped = 0;
         try {
-            const auto props = m_from->getByKey(key);
+            const auto props = m_from.numberFormats()->getByKey(key);
             rtl::OUString code;
             css::lang::Locale locale;
             props->getPropertyValue("FormatString") >>= code;
             props->getPropertyValue("Locale") >>= locale;
-            mapped = m_to->queryKey(code, locale, false);
+            const auto target = m_to.numberFormats();
+            mapped = target->queryKey(code, locale, false);
             if (mapped < 0)
-                mapped = m_to->addNew(code, locale);
+                mapped = target->addNew(code, locale);
         } catch (const css::uno::Exception &) {
-            mapped = 0;
+            return 0; // not remembered: the next block tries again
         }
-        m_cache.insert(key, mapped);
+        m_to.importedFormats.insert(origin, mapped);
         return mapped;
     }
 
 private:
-    static Reference<css::util::XNumberFormats> formatsOf(const WorkbookData &book)
-    {
-        Reference<css::util::XNumberFormatsSupplier> supplier(book.doc, UNO_QUERY_THROW);
-        return supplier->getNumberFormats();
-    }
-
-    Reference<css::util::XNumberFormats> m_from;
-    Reference<css::util::XNumberFormats> m_to;
+    const WorkbookData &m_from;
+    WorkbookData &m_to;
     bool m_same;
-    QHash<sal_Int32, sal_Int32> m_cache;
 };
 
 void copyNumberFormats(const WorksheetData &from, const CellRect &src, const WorksheetData &to, const CellRect &dst)
