@@ -251,9 +251,9 @@ int main(int argc, char **argv)
                     const double perFile = (t.total - t.startup) / n;
                     out << qSetFieldWidth(8) << Qt::left << extension << mode << (valuesOnly ? "values" : "all")
                         << qSetFieldWidth(5) << n << qSetFieldWidth(9) << QString::number(t.total, 'f', 2)
-                        << QString::number(t.startup, 'f', 2) << qSetFieldWidth(12)
-                        << QString::number(perFile, 'f', 3) << qSetFieldWidth(18) << QString::number(floor, 'f', 3)
-                        << qSetFieldWidth(0) << QString::number(perFile / floor, 'f', 2) << "\n";
+                        << QString::number(t.startup, 'f', 2) << qSetFieldWidth(12) << QString::number(perFile, 'f', 3)
+                        << qSetFieldWidth(18) << QString::number(floor, 'f', 3) << qSetFieldWidth(0)
+                        << QString::number(perFile / floor, 'f', 2) << "\n";
                     out.flush();
                 }
             }

@@ -80,8 +80,8 @@ void ChainAllMerge::copy(MergeContext &context)
                                                                                    : SheetBlocks::Role::Middle;
         calc::Worksheet source;
         skipOnError([&] { source = context.source.worksheet(p); });
-        SheetBlocks::copyBlockToSheet(source, target, role, settings.headerRows, settings.footerRows,
-                                      context.rowLimit, settings.valuesOnly);
+        SheetBlocks::copyBlockToSheet(source, target, role, settings.headerRows, settings.footerRows, context.rowLimit,
+                                      settings.valuesOnly);
     }
 }
 

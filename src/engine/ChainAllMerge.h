@@ -7,7 +7,7 @@
 namespace calc {
 class Workbook;
 class Worksheet;
-}
+} // namespace calc
 struct MergeSettings;
 
 // Stacks the rows of every sheet, or of the sheets at the chosen positions,

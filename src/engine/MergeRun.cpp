@@ -35,8 +35,8 @@ void MergeRun::stopWithReport(MergeHost &host, const QString &report)
 
 void MergeRun::showCompletionMessage(MergeHost &host)
 {
-    host.messages().show({MergeTexts::completionMessage, MergeTexts::completionTitle,
-                          MessageService::Icon::Information, MessageService::Buttons::Ok});
+    host.messages().show({MergeTexts::completionMessage, MergeTexts::completionTitle, MessageService::Icon::Information,
+                          MessageService::Buttons::Ok});
 }
 
 void MergeRun::writeProgress(MergeHost &host, int f, int n)

@@ -13,9 +13,8 @@ namespace SheetBlocks {
 
 QString rowLimit(const QString &path)
 {
-    return path.contains(QLatin1String(".xlsx")) || path.contains(QLatin1String(".XLSX"))
-               ? QStringLiteral("1048576")
-               : QStringLiteral("65536");
+    return path.contains(QLatin1String(".xlsx")) || path.contains(QLatin1String(".XLSX")) ? QStringLiteral("1048576")
+                                                                                          : QStringLiteral("65536");
 }
 
 int scanLastDataRow(const calc::Worksheet &source, const QString &rowLimit)

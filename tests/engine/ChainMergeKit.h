@@ -92,7 +92,8 @@ inline QList<QList<double>> expectedRows(const QString &spec)
         const QString span = token.section(QLatin1Char(':'), 1);
         const int f = where.section(QLatin1Char('.'), 0, 0).toInt();
         const int s = where.section(QLatin1Char('.'), 1).toInt();
-        for (int r = span.section(QLatin1Char('-'), 0, 0).toInt(); r <= span.section(QLatin1Char('-'), 1).toInt(); ++r) {
+        for (int r = span.section(QLatin1Char('-'), 0, 0).toInt(); r <= span.section(QLatin1Char('-'), 1).toInt();
+             ++r) {
             QList<double> row;
             for (int c = 1; c <= fixtureColumns; ++c)
                 row << origin(f, s, r, c);
@@ -108,8 +109,9 @@ inline QList<QList<double>> actualRows(const calc::Worksheet &target)
 {
     const calc::CellRect used = target.usedRange().rect();
     const calc::CellGrid grid =
-        target.range(QStringLiteral("A1:") + calc::CellAddress::absolute({used.lastColumn, used.lastRow,
-                                                                           used.lastColumn, used.lastRow}))
+        target
+            .range(QStringLiteral("A1:") +
+                   calc::CellAddress::absolute({used.lastColumn, used.lastRow, used.lastColumn, used.lastRow}))
             .values();
     QList<QList<double>> rows;
     for (const QList<QVariant> &cells : grid) {

@@ -121,11 +121,16 @@ void TestChainMerges::rowLimit_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("limit");
-    QTest::newRow(".xls") << "/data/b.xls" << "65536";
-    QTest::newRow(".xlsm") << "/data/book.xlsm" << "65536";
-    QTest::newRow(".Xlsx, mixed case") << "/data/Book.Xlsx" << "65536";
-    QTest::newRow(".XLSX") << "/data/BOOK.XLSX" << "1048576";
-    QTest::newRow(".xls in a folder named a.xlsx.old") << "/data/a.xlsx.old/b.xls" << "1048576";
+    QTest::newRow(".xls") << "/data/b.xls"
+                          << "65536";
+    QTest::newRow(".xlsm") << "/data/book.xlsm"
+                           << "65536";
+    QTest::newRow(".Xlsx, mixed case") << "/data/Book.Xlsx"
+                                       << "65536";
+    QTest::newRow(".XLSX") << "/data/BOOK.XLSX"
+                           << "1048576";
+    QTest::newRow(".xls in a folder named a.xlsx.old") << "/data/a.xlsx.old/b.xls"
+                                                       << "1048576";
 }
 
 void TestChainMerges::rowLimit()
@@ -148,8 +153,8 @@ void TestChainMerges::scansLastDataRow_data()
     QTest::newRow("a gap inside a column") << QStringList{"B1:B3", "B7:B9", "J2"} << "65536" << 9 << 9;
     // Up from a filled cell whose neighbour above is filled goes to the
     // top of that run, as Ctrl+Up does.
-    QTest::newRow("a run that reaches the row limit") << QStringList{"A65530:A65536", "D1:D100"} << "65536" << 65530
-                                                      << 4;
+    QTest::newRow("a run that reaches the row limit")
+        << QStringList{"A65530:A65536", "D1:D100"} << "65536" << 65530 << 4;
 }
 
 void TestChainMerges::scansLastDataRow()
@@ -192,8 +197,8 @@ void TestChainMerges::stacksBlocksByRole_data()
         const Chain byName = Chain::ByName;
         const Chain all = Chain::All;
         // Header rows once at the top, the footer row once at the bottom.
-        *row("by name: three files") << byName << QStringList{data, data, data} << 2 << 1 << Positions{}
-                                     << extension << "1.1:1-9 2.1:3-9 3.1:3-10";
+        *row("by name: three files") << byName << QStringList{data, data, data} << 2 << 1 << Positions{} << extension
+                                     << "1.1:1-9 2.1:3-9 3.1:3-10";
         *row("by name: one file keeps its header, drops its footer")
             << byName << QStringList{data} << 2 << 1 << Positions{} << extension << "1.1:1-9";
         *row("by name: two files, no middle block")
@@ -201,28 +206,28 @@ void TestChainMerges::stacksBlocksByRole_data()
         // Nobody takes over a missing file's role; an empty sheet counts
         // one used row, so the first block pasted begins in row 2. The next
         // goes to the used row count + 1 (row 8), over that block's last row.
-        *row("by name: first file lacks the sheet") << byName << QStringList{other, data, data} << 2 << 1
-                                                    << Positions{} << extension << "_ 2.1:3-8 3.1:3-10";
+        *row("by name: first file lacks the sheet")
+            << byName << QStringList{other, data, data} << 2 << 1 << Positions{} << extension << "_ 2.1:3-8 3.1:3-10";
         *row("by name: last file lacks the sheet")
             << byName << QStringList{data, data, other} << 2 << 1 << Positions{} << extension << "1.1:1-9 2.1:3-9";
         *row("by name: names match whole and by case")
             << byName << QStringList{data, QStringLiteral("data:10,Data2:10"), data} << 2 << 1 << Positions{}
             << extension << "1.1:1-9 3.1:3-10";
 
-        *row("all: two files of two sheets") << all << QStringList{two, two} << 2 << 1 << Positions{} << extension
-                                             << "1.1:1-9 1.2:3-9 2.1:3-9 2.2:3-10";
+        *row("all: two files of two sheets")
+            << all << QStringList{two, two} << 2 << 1 << Positions{} << extension << "1.1:1-9 1.2:3-9 2.1:3-9 2.2:3-10";
         *row("all: one file of one sheet")
             << all << QStringList{data} << 2 << 1 << Positions{} << extension << "1.1:1-9";
         *row("all: one file of three sheets")
             << all << QStringList{three} << 2 << 1 << Positions{} << extension << "1.1:1-9 1.2:3-9 1.3:3-10";
-        *row("all: positions 1 and 3")
-            << all << QStringList{three} << 2 << 1 << Positions{1, 3} << extension << "1.1:1-9 1.3:3-10";
+        *row("all: positions 1 and 3") << all << QStringList{three} << 2 << 1 << Positions{1, 3} << extension
+                                       << "1.1:1-9 1.3:3-10";
         *row("all: position 5, the first file has three sheets")
             << all << QStringList{three, five} << 2 << 1 << Positions{5} << extension << "_ 2.5:3-10";
         *row("all: position 5, the last file has three sheets")
             << all << QStringList{five, three} << 2 << 1 << Positions{5} << extension << "1.5:1-9";
-        *row("all: forty sheets, every one") << all << QStringList{QStringLiteral("40x4")} << 1 << 1 << Positions{}
-                                             << extension << everyOfForty;
+        *row("all: forty sheets, every one")
+            << all << QStringList{QStringLiteral("40x4")} << 1 << 1 << Positions{} << extension << everyOfForty;
         *row("all: forty sheets, positions 1 and 31") << all << QStringList{QStringLiteral("40x4")} << 1 << 1
                                                       << Positions{1, 31} << extension << "1.1:1-3 1.31:2-4";
     }
@@ -391,8 +396,8 @@ void TestChainMerges::mergedWorkbookSheets_data()
         << Chain::ByName << QStringList{} << QStringList{"Data", "Other"} << QStringList{"Data", "Other", "Sheet1"};
     QTest::newRow("by name: a name the template bears")
         << Chain::ByName << QStringList{} << QStringList{"Data", "Sheet1"} << QStringList{"Data", "Sheet2", "Sheet1"};
-    QTest::newRow("all: the installed template") << Chain::All << QStringList{} << QStringList{}
-                                                 << QStringList{"合并表"};
+    QTest::newRow("all: the installed template")
+        << Chain::All << QStringList{} << QStringList{} << QStringList{"合并表"};
     QTest::newRow("all: a template of three sheets")
         << Chain::All << QStringList{"A", "B", "C"} << QStringList{} << QStringList{"合并表", "Sheet2", "Sheet3"};
 }

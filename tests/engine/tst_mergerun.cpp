@@ -35,10 +35,7 @@ private:
     {
         return WorkPaths(m_dir.filePath(QStringLiteral("work")), programFolder);
     }
-    QStringList mergedFiles() const
-    {
-        return QDir(paths().tempFolder()).entryList(QDir::Files);
-    }
+    QStringList mergedFiles() const { return QDir(paths().tempFolder()).entryList(QDir::Files); }
     MergeSettings settingsFor(Chain chain, const QList<SourceFile> &files) const;
 
     std::shared_ptr<calc::Application> m_engine;
@@ -159,8 +156,8 @@ void TestMergeRun::stopsBeforeTheEngine_data()
         QTest::addRow("%s: empty list", mode)
             << chain << true << installed << true << QStringList{"restore-main"} << false;
         QTest::addRow("%s: no template", mode)
-            << chain << false << empty << true
-            << (chain == Chain::ByName ? switched : QStringList{"restore-main"}) << false;
+            << chain << false << empty << true << (chain == Chain::ByName ? switched : QStringList{"restore-main"})
+            << false;
         QTest::addRow("%s: engine does not start", mode) << chain << false << installed << false << switched << true;
     }
 }

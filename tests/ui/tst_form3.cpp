@@ -42,8 +42,7 @@ private slots:
     void closeDiscardsWindow();
 
 private:
-    template<class T>
-    T *child(const char *name)
+    template <class T> T *child(const char *name)
     {
         auto *w = Form3::instance()->findChild<T *>(QLatin1String(name));
         Q_ASSERT(w);
