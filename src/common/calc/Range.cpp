@@ -242,6 +242,42 @@ bool isBlank(const css::uno::Any &any)
     return (any >>= text) && text.isEmpty();
 }
 
+// Writes the values into the target but for the cells marked to keep what
+// they hold: bands of rows with the same marked columns, each cut at those
+// columns. A column of formulas thus costs one write per band, not one call
+// per cell.
+void writeAround(const Reference<css::table::XCellRange> &target,
+                 const css::uno::Sequence<css::uno::Sequence<css::uno::Any>> &values,
+                 const std::vector<std::vector<char>> &keep)
+{
+    const sal_Int32 rows = values.getLength();
+    for (sal_Int32 top = 0; top < rows;) {
+        sal_Int32 bottom = top;
+        while (bottom + 1 < rows && keep[size_t(bottom + 1)] == keep[size_t(top)])
+            ++bottom;
+        const std::vector<char> &mask = keep[size_t(top)];
+        const sal_Int32 columns = sal_Int32(mask.size());
+        for (sal_Int32 left = 0; left < columns;) {
+            if (mask[size_t(left)]) {
+                ++left;
+                continue;
+            }
+            sal_Int32 right = left;
+            while (right + 1 < columns && !mask[size_t(right + 1)])
+                ++right;
+            css::uno::Sequence<css::uno::Sequence<css::uno::Any>> part(bottom - top + 1);
+            for (sal_Int32 r = top; r <= bottom; ++r)
+                part.getArray()[r - top] =
+                    css::uno::Sequence<css::uno::Any>(values[r].getConstArray() + left, right - left + 1);
+            Reference<css::sheet::XCellRangeData> data(target->getCellRangeByPosition(left, top, right, bottom),
+                                                       UNO_QUERY_THROW);
+            data->setDataArray(part);
+            left = right + 1;
+        }
+        top = bottom + 1;
+    }
+}
+
 } // namespace
 
 QString Range::address() const
@@ -412,16 +448,19 @@ void Range::pasteSpecial(PasteType type, PasteOperation operation, bool skipBlan
             const auto current = to->getDataArray();
             Reference<css::sheet::XCellRangeFormula> formulas(target, UNO_QUERY_THROW);
             const auto currentFormulas = formulas->getFormulaArray();
-            std::vector<std::pair<int, int>> keepFormula;
+            std::vector<std::vector<char>> keepFormula(size_t(values.getLength()));
+            bool anyFormula = false;
             auto rows = values.getArray();
             for (sal_Int32 r = 0; r < values.getLength(); ++r) {
                 auto cells = rows[r].getArray();
+                keepFormula[size_t(r)].assign(size_t(rows[r].getLength()), 0);
                 for (sal_Int32 c = 0; c < rows[r].getLength(); ++c) {
                     const css::uno::Any &old = current[r][c];
                     // A formula already in the target is kept: it goes on
                     // computing from the summed cells it refers to.
                     if (currentFormulas[r][c].startsWith("=")) {
-                        keepFormula.emplace_back(r, c);
+                        keepFormula[size_t(r)][size_t(c)] = 1;
+                        anyFormula = true;
                         continue;
                     }
                     double add = 0, base = 0;
@@ -437,11 +476,10 @@ void Range::pasteSpecial(PasteType type, PasteOperation operation, bool skipBlan
                     }
                 }
             }
-            to->setDataArray(values);
-            for (const auto &[r, c] : keepFormula) {
-                Reference<css::table::XCell> cell = target->getCellByPosition(c, r);
-                cell->setFormula(currentFormulas[r][c]);
-            }
+            if (anyFormula)
+                writeAround(target, values, keepFormula);
+            else
+                to->setDataArray(values);
         } else {
             to->setDataArray(values);
         }
