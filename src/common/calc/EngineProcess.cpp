@@ -91,6 +91,9 @@ Reference<css::uno::XComponentContext> EngineProcess::localContext()
     static Reference<css::uno::XComponentContext> context;
     std::lock_guard lock(mutex);
     if (!context.is()) {
+        // An engine that dies mid-call must surface as a failed call, not
+        // end this program through a write on its closed pipe.
+        ::signal(SIGPIPE, SIG_IGN);
         ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" ZENTABO_LO_PROGRAM_DIR "/fundamentalrc", 0);
         context = guarded("bootstrap", [] { return cppu::defaultBootstrap_InitialComponentContext(); });
     }
