@@ -1,4 +1,7 @@
 #include "Application.h"
+#include "CalcError.h"
+#include "Range.h"
+#include "Worksheet.h"
 #include "EngineProfile.h"
 #include "Workbook.h"
 
@@ -8,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <thread>
 
 namespace {
@@ -77,6 +81,24 @@ private slots:
         app->quit();
         app.reset();
         QCOMPARE(QDir(base()).entryList({QStringLiteral("p-*")}, QDir::Dirs), QStringList());
+    }
+
+    // An engine killed under a running program: its calls fail like any other
+    // engine call, and the program lives on to start another.
+    void deadEngineFailsCalls()
+    {
+        std::unique_ptr<calc::Application> app = calc::Application::create();
+        calc::Workbook book = app->add();
+        ::kill(pid_t(app->processId()), SIGKILL);
+        ::kill(-pid_t(app->processId()), SIGKILL);
+        QThread::msleep(300);
+        QVERIFY_THROWS_EXCEPTION(calc::CalcError, book.worksheet(1).range(QStringLiteral("A1")).setValue(1.0));
+        QVERIFY_THROWS_EXCEPTION(calc::CalcError, app->add());
+        app->quit();
+
+        std::unique_ptr<calc::Application> next = calc::Application::create();
+        QCOMPARE(next->add().worksheetCount(), 1);
+        next->quit();
     }
 
     void preparingAtTheSameTime()
