@@ -165,8 +165,13 @@ void Application::setAskToUpdateLinks(bool ask)
 
 void Application::quit()
 {
-    for (const auto &book : d->books)
+    // The program never saves a workbook on quit; closing them first keeps
+    // the engine from asking whether to save, a question nobody would see.
+    for (const auto &book : d->books) {
+        if (!book->closed)
+            closeComponent(Reference<css::lang::XComponent>(book->model, UNO_QUERY));
         book->closed = true;
+    }
     d->books.clear();
     if (d->process)
         d->process->terminate();

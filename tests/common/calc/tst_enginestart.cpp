@@ -101,6 +101,17 @@ private slots:
         next->quit();
     }
 
+    // Quit must not wait on a question about saving a changed workbook.
+    void quitWithAChangedWorkbook()
+    {
+        std::unique_ptr<calc::Application> app = calc::Application::create();
+        const qint64 pid = app->processId();
+        calc::Workbook book = app->add();
+        book.worksheet(1).range(QStringLiteral("A1")).setValue(42.0);
+        app->quit();
+        QVERIFY(::kill(pid_t(pid), 0) != 0);
+    }
+
     void preparingAtTheSameTime()
     {
         const QString target = base() + QStringLiteral("/template-race");
