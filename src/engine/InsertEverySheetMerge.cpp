@@ -19,7 +19,7 @@ const QString InsertEverySheetMerge::sheetCountWarning =
 InsertEverySheetMerge::InsertEverySheetMerge(MergeHost &host, WorkPaths paths)
     : m_host(host)
     , m_paths(std::move(paths))
-    , m_engineFactory([] { return std::shared_ptr<calc::Application>(calc::Application::create()); })
+    , m_engineFactory(MergeRun::defaultEngineFactory())
 {
 }
 
@@ -34,17 +34,9 @@ MergeRun::Outcome InsertEverySheetMerge::run(const MergeSettings &settings)
     m_host.showProgressWindow();
     m_host.progress().clearResults();
 
-    std::shared_ptr<calc::Application> app;
-    QString problem;
-    try {
-        app = m_engineFactory();
-    } catch (const calc::CalcError &e) {
-        problem = e.message();
-    }
-    if (!app) {
-        MergeRun::stopWithReport(m_host, QStringLiteral("无法启动电子表格引擎：%1").arg(problem));
+    const std::shared_ptr<calc::Application> app = MergeRun::startEngine(m_host, m_engineFactory);
+    if (!app)
         return MergeRun::Outcome::Stopped;
-    }
 
     MergeContext context{*app, settings, m_host, {}, {}, 0, int(settings.sourceFiles.size()), {}, {}, false};
     // Made only now, so that a missing template or output folder leaves a

@@ -18,7 +18,7 @@
 MergeRun::MergeRun(MergeHost &host, WorkPaths paths)
     : m_host(host)
     , m_paths(std::move(paths))
-    , m_engineFactory([] { return std::shared_ptr<calc::Application>(calc::Application::create()); })
+    , m_engineFactory(defaultEngineFactory())
 {
 }
 
@@ -73,7 +73,7 @@ MergeRun::Outcome MergeRun::run(MergeMode &mode, const MergeSettings &settings)
     const QString mergedPath = startSequence(mode, settings);
     if (mergedPath.isEmpty())
         return Outcome::Stopped;
-    const std::shared_ptr<calc::Application> app = startEngine();
+    const std::shared_ptr<calc::Application> app = startEngine(m_host, m_engineFactory);
     if (!app)
         return Outcome::Stopped;
 
@@ -127,16 +127,21 @@ QString MergeRun::makeMergedFile(const MergeSettings &settings)
     }
 }
 
-std::shared_ptr<calc::Application> MergeRun::startEngine()
+MergeRun::EngineFactory MergeRun::defaultEngineFactory()
+{
+    return [] { return std::shared_ptr<calc::Application>(calc::Application::create()); };
+}
+
+std::shared_ptr<calc::Application> MergeRun::startEngine(MergeHost &host, const EngineFactory &factory)
 {
     QString problem;
     try {
-        if (auto app = m_engineFactory())
+        if (auto app = factory())
             return app;
     } catch (const calc::CalcError &e) {
         problem = e.message();
     }
-    stopWithReport(m_host, QStringLiteral("无法启动电子表格引擎：%1").arg(problem));
+    stopWithReport(host, QStringLiteral("无法启动电子表格引擎：%1").arg(problem));
     return {};
 }
 

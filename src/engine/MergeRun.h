@@ -43,13 +43,16 @@ public:
     static void stopWithReport(MergeHost &host, const QString &report);
     // "文件已经合并完毕..." with the information icon, title "提示".
     static void showCompletionMessage(MergeHost &host);
+    // A new engine instance of its own for every merge.
+    static EngineFactory defaultEngineFactory();
+    // The merge's engine, or null after reporting that it could not start.
+    static std::shared_ptr<calc::Application> startEngine(MergeHost &host, const EngineFactory &factory);
 
 private:
     // Window switch and merged workbook file in the mode's order; empty when
     // the merge had to stop.
     QString startSequence(const MergeMode &mode, const MergeSettings &settings);
     QString makeMergedFile(const MergeSettings &settings);
-    std::shared_ptr<calc::Application> startEngine();
     void walkRow(MergeMode &mode, MergeContext &context);
     void closeRow(const MergeMode &mode, MergeContext &context);
 
