@@ -1,0 +1,73 @@
+#include "Form2.h"
+
+#include "Twips.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+QPointer<Form2> s_instance;
+
+} // namespace
+
+Form2 *Form2::showSample()
+{
+    if (!s_instance)
+        s_instance = new Form2;
+    s_instance->show();
+    s_instance->raise();
+    s_instance->activateWindow();
+    return s_instance;
+}
+
+bool Form2::exists()
+{
+    return !s_instance.isNull();
+}
+
+Form2::Form2()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Zentabo"));
+    setFixedSize(twips::px(8175), twips::px(4635));
+    buildControls();
+    centre();
+}
+
+Form2::~Form2() = default;
+
+void Form2::buildControls()
+{
+    m_frame1 = new QGroupBox(QStringLiteral("示例"), this);
+    m_frame1->setObjectName(QStringLiteral("Frame1"));
+    m_frame1->setGeometry(twips::rect(360, 120, 7575, 3735));
+    m_picture1 = new QLabel(m_frame1);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->setGeometry(twips::rect(120, 360, 7215, 3255));
+    m_command2 = new QPushButton(QStringLiteral("关闭"), this);
+    m_command2->setObjectName(QStringLiteral("Command2"));
+    m_command2->setGeometry(twips::rect(5040, 3960, 2895, 615));
+    // Hidden, not closed: the next showing finds it where the user left it.
+    connect(m_command2, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void Form2::centre()
+{
+    if (const QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+void Form2::closeEvent(QCloseEvent *event)
+{
+    // The close box ends this window; the next showing makes a new one.
+    event->accept();
+}
