@@ -1,92 +1,46 @@
 #include "Form1.h"
 
+#include "ChainAllPage.h"
+#include "ChainByNamePage.h"
 #include "FileDialogs.h"
 #include "FilePage.h"
 #include "Form3.h"
+#include "InsertPage.h"
 #include "MakerLinks.h"
+#include "MergeLauncher.h"
 #include "OutputFolderFrame.h"
+#include "PageControls.h"
 #include "ShellService.h"
 #include "SourceFileList.h"
-#include "Twips.h"
+#include "SumByNamePage.h"
 #include "WidgetMessageService.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 
+using namespace pagecontrols;
+
 namespace {
 
-enum Page {
-    FilesPage = 0,
-    ChainByNamePage = 1,
-    ChainAllPage = 2,
-    InsertPage = 3,
-    AboutPage = 4,
-    LegendPage = 5,
-    SumByNamePage = 6
+enum Tab {
+    FilesTab = 0,
+    ChainByNameTab = 1,
+    ChainAllTab = 2,
+    InsertTab = 3,
+    AboutTab = 4,
+    LegendTab = 5,
+    SumByNameTab = 6
 };
 
 // The page each navigation item shows; -1 for headings and the maker link.
-constexpr int pageOfItem[] = {FilesPage,  -1, SumByNamePage, ChainByNamePage, -1, ChainAllPage,
-                              InsertPage, -1, AboutPage,     LegendPage,      -1};
+constexpr int pageOfItem[] = {FilesTab,  -1, SumByNameTab, ChainByNameTab, -1, ChainAllTab,
+                              InsertTab, -1, AboutTab,     LegendTab,      -1};
 constexpr int makerLinkItem = 10;
-constexpr int sheetPositions = 31;
-
-template <class W> W *named(W *widget, const char *name, QRect place)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(place);
-    return widget;
-}
-
-QListWidget *checkList(QWidget *parent, const char *name, QRect place)
-{
-    return named(new QListWidget(parent), name, place);
-}
-
-QComboBox *rowCountPicker(QWidget *parent, const char *name, QRect place)
-{
-    auto *combo = named(new QComboBox(parent), name, place);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
-QRadioButton *option(QWidget *parent, const char *name, const QString &text, QRect place)
-{
-    return named(new QRadioButton(text, parent), name, place);
-}
-
-QLabel *label(QWidget *parent, const QString &text, QRect place)
-{
-    auto *l = new QLabel(text, parent);
-    l->setGeometry(place);
-    return l;
-}
-
-QGroupBox *frame(QWidget *parent, const char *name, const QString &title, QRect place)
-{
-    return named(new QGroupBox(title, parent), name, place);
-}
-
-QListWidgetItem *untickedRow(const QString &text, QListWidget *list)
-{
-    auto *row = new QListWidgetItem(text, list);
-    row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    row->setCheckState(Qt::Unchecked);
-    return row;
-}
-
 } // namespace
 
 Form1::Form1(Services services, QWidget *parent)
@@ -109,8 +63,11 @@ Form1::Form1(Services services, QWidget *parent)
     if (!m_services.endProgram)
         m_services.endProgram = [] { QCoreApplication::quit(); };
 
+    m_launcher =
+        std::make_unique<MergeLauncher>(*this, *m_services.messages, m_services.paths, m_services.engineFactory);
     buildWindow();
     load();
+    connectMergeStarts();
     Form3::setMainWindowShower([self = QPointer<Form1>(this)] {
         if (self)
             self->show();
@@ -218,66 +175,22 @@ void Form1::buildPages(QWidget *client)
 
     // The file page fills and empties lists of the merge pages: build
     // those first.
-    QWidget *chainByName = buildChainByNamePage();
-    QWidget *chainAll = buildChainAllPage();
-    QWidget *insert = buildInsertPage();
+    const auto shared = [this] { return sharedSettings(); };
+    m_chainByName = new ChainByNamePage(shared, *m_services.messages);
+    m_chainAll = new ChainAllPage(shared, *m_services.messages);
+    m_insert = new InsertPage(shared);
     auto *about = new QWidget;
     QWidget *legend = buildLegendPage();
-    QWidget *sumByName = buildSumByNamePage();
+    m_sumByName = new SumByNamePage(shared);
 
     FilePage::Services services{m_services.paths, m_services.dialogs, m_services.messages, m_services.shell};
-    FilePage::SheetLists lists{m_list2, m_caiwu0, m_sheetchoose, m_biaotoulist, m_biaoweilist};
+    FilePage::SheetLists lists{m_chainByName->sourceSheets(), m_sumByName->sourceSheets(),
+                               m_chainByName->chosenSheets(), m_chainByName->headerRows(), m_chainByName->footerRows()};
     m_filePage = new FilePage(services, lists);
 
-    for (QWidget *page : {static_cast<QWidget *>(m_filePage), chainByName, chainAll, insert, about, legend, sumByName})
+    for (QWidget *page :
+         std::initializer_list<QWidget *>{m_filePage, m_chainByName, m_chainAll, m_insert, about, legend, m_sumByName})
         m_sstab1->addWidget(page);
-}
-
-QWidget *Form1::buildChainByNamePage()
-{
-    auto *page = new QWidget;
-    auto *box = named(new QGroupBox(page), "Frame1", twips::rect(480, 150, 9975, 6255));
-    m_list2 = checkList(page, "List2", twips::rect(690, 630, 2655, 5655));
-    m_list2->raise();
-    m_sheetchoose = checkList(box, "sheetchoose", twips::rect(3720, 480, 2655, 4755));
-    label(box, QStringLiteral("表头行数"), twips::rect(6360, 240, 855, 255));
-    m_combo2 = rowCountPicker(box, "Combo2", twips::rect(7320, 240, 735, 315));
-    m_biaotoulist = checkList(box, "biaotoulist", twips::rect(6360, 480, 1695, 4755));
-    label(box, QStringLiteral("表尾行数"), twips::rect(8160, 240, 855, 255));
-    m_combo3 = rowCountPicker(box, "Combo3", twips::rect(9000, 240, 735, 315));
-    m_biaoweilist = checkList(box, "biaoweilist", twips::rect(8040, 480, 1695, 4755));
-    m_command2 = named(new QPushButton(QStringLiteral("全选"), box), "Command2", twips::rect(3720, 5280, 1335, 855));
-    m_command3 = named(new QPushButton(QStringLiteral("全不选"), box), "Command3", twips::rect(5040, 5280, 1335, 855));
-    m_command1 =
-        named(new QPushButton(QStringLiteral("开始合并"), box), "Command1", twips::rect(8040, 5280, 1695, 855));
-    return page;
-}
-
-QWidget *Form1::buildChainAllPage()
-{
-    auto *page = new QWidget;
-    auto *box = named(new QGroupBox(page), "Frame9", twips::rect(450, 150, 9855, 6255));
-    m_jielonglist = checkList(box, "jielonglist", twips::rect(240, 360, 6375, 5655));
-    QGroupBox *frame10 = frame(box, "Frame10", QStringLiteral("选择工作表"), twips::rect(6720, 240, 2895, 1215));
-    m_quanbu = option(frame10, "quanbu", QStringLiteral("全部工作表"), twips::rect(120, 360, 1815, 255));
-    m_bufen = option(frame10, "bufen", QStringLiteral("部分工作表"), twips::rect(120, 840, 1935, 255));
-    QGroupBox *frame4 = frame(box, "Frame4", QStringLiteral("参数设置"), twips::rect(6720, 1680, 2895, 2295));
-    label(frame4, QStringLiteral("表头行数："), twips::rect(240, 360, 1095, 255));
-    m_combo4 = rowCountPicker(frame4, "Combo4", twips::rect(1320, 360, 1455, 315));
-    label(frame4, QStringLiteral("表尾行数："), twips::rect(240, 960, 1095, 255));
-    m_combo5 = rowCountPicker(frame4, "Combo5", twips::rect(1320, 840, 1455, 315));
-    return page;
-}
-
-QWidget *Form1::buildInsertPage()
-{
-    auto *page = new QWidget;
-    named(new QGroupBox(page), "Frame18", twips::rect(450, 150, 9735, 6255));
-    m_charulist = checkList(page, "charulist", twips::rect(570, 390, 4935, 5880));
-    QGroupBox *frame17 = frame(page, "Frame17", QStringLiteral("选择工作表"), twips::rect(5610, 360, 4455, 4935));
-    m_quanbu0 = option(frame17, "quanbu0", QStringLiteral("全部工作表"), twips::rect(240, 480, 1575, 255));
-    m_bufen0 = option(frame17, "bufen0", QStringLiteral("部分工作表"), twips::rect(240, 1080, 1695, 255));
-    return page;
 }
 
 QWidget *Form1::buildLegendPage()
@@ -286,14 +199,6 @@ QWidget *Form1::buildLegendPage()
     auto *frame23 = named(new QGroupBox(page), "Frame23", twips::rect(690, 390, 9375, 5295));
     QGroupBox *frame24 = frame(frame23, "Frame24", QStringLiteral("图例选择"), twips::rect(240, 4200, 8655, 975));
     m_option7 = option(frame24, "Option7", QStringLiteral("按表求和功能"), twips::rect(360, 480, 1935, 255));
-    return page;
-}
-
-QWidget *Form1::buildSumByNamePage()
-{
-    auto *page = new QWidget;
-    m_caiwu0 = checkList(page, "caiwu0", twips::rect(690, 390, 4065, 5880));
-    m_caiwu1 = checkList(page, "caiwu1", twips::rect(5820, 390, 4605, 5100));
     return page;
 }
 
@@ -319,39 +224,42 @@ void Form1::load()
     }
     m_option7->setChecked(true);
     m_baoliu->setChecked(true);
-    m_sstab1->setCurrentIndex(FilesPage);
+    m_sstab1->setCurrentIndex(FilesTab);
     m_shujugs->setChecked(true);
     OutputFolderFrame *output = m_filePage->outputFrame();
     output->chooseDefault();
     output->setOutputFolder(m_services.paths.outFolder());
     setWindowTitle(QStringLiteral("墨桐财务报表合并软件 Zentabo1.0"));
 
-    for (int n = 0; n < sheetPositions; ++n) {
-        const QString number = QString::number(n);
-        for (QComboBox *combo : {m_combo2, m_combo3, m_combo4, m_combo5})
-            combo->addItem(number);
-        const QString position = QStringLiteral("第-%1-工作表").arg(n + 1);
-        untickedRow(position, m_jielonglist);
-        untickedRow(position, m_charulist);
-    }
-    m_combo2->setEditText(QStringLiteral("1"));
-    m_combo3->setEditText(QStringLiteral("1"));
-    m_combo4->setEditText(QStringLiteral("0"));
-    m_combo5->setEditText(QStringLiteral("0"));
-
-    m_quanbu->setChecked(true);
-    m_quanbu0->setChecked(true);
-    m_jielonglist->setEnabled(false);
-    m_charulist->setEnabled(false);
-
     output->chooseDefault();
-    for (QPushButton *b : {m_command1, m_command2, m_command3})
-        b->setEnabled(true);
 
     SourceFileList *list1 = m_filePage->sourceList();
     list1->setHorizontalExtent(FilePage::startExtent);
     // Over everything else of its frame, the output folder frame included.
     list1->raise();
+}
+
+void Form1::connectMergeStarts()
+{
+    MergeLauncher *launcher = m_launcher.get();
+    connect(m_chainByName, &ChainByNamePage::mergeRequested, this,
+            [launcher](const MergeSettings &s) { launcher->chainByName(s); });
+    connect(m_sumByName, &SumByNamePage::mergeRequested, this,
+            [launcher](const MergeSettings &s) { launcher->sumByName(s); });
+    connect(m_chainAll, &ChainAllPage::mergeRequested, this,
+            [launcher](const MergeSettings &s) { launcher->chainAll(s); });
+    connect(m_insert, &InsertPage::mergeRequested, this,
+            [launcher](const MergeSettings &s) { launcher->insertEverySheet(s); });
+}
+
+MergeSettings Form1::sharedSettings() const
+{
+    MergeSettings settings;
+    settings.sourceFiles = m_filePage->sourceList()->sourceFiles();
+    settings.valuesOnly = m_shuju->isChecked();
+    settings.removeEmptyRows = m_quchu->isChecked();
+    settings.outputFolder = outputFolder();
+    return settings;
 }
 
 void Form1::navigate(int item)
@@ -362,7 +270,7 @@ void Form1::navigate(int item)
         m_sstab1->setCurrentIndex(pageOfItem[item]);
     if (item == makerLinkItem)
         m_services.shell->open(MakerLinks::webPage());
-    if (item != FilesPage)
+    if (item != FilesTab)
         m_filePage->sourceList()->removeUnticked();
 }
 

@@ -1,23 +1,26 @@
 #pragma once
 
+#include "MergeRun.h"
 #include "WorkPaths.h"
 
 #include <QMainWindow>
 #include <functional>
 #include <memory>
 
+class ChainAllPage;
+class ChainByNamePage;
 class FileDialogs;
 class FilePage;
+class InsertPage;
+class MergeLauncher;
 class MessageService;
-class QAction;
-class QComboBox;
-class QGroupBox;
 class QListWidget;
-class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class ShellService;
 class SourceFileList;
+class SumByNamePage;
+struct MergeSettings;
 
 // The main window: the navigation list on the left, the seven pages beside
 // it, the paste and empty-row options beneath, and the menu bar. Switching
@@ -37,12 +40,18 @@ public:
         ShellService *shell = nullptr;
         FileDialogs *dialogs = nullptr;
         std::function<void()> endProgram;
+        // Starts the engine of each merge; empty: a new engine every time.
+        MergeRun::EngineFactory engineFactory;
     };
 
     explicit Form1(Services services, QWidget *parent = nullptr);
     ~Form1() override;
 
     FilePage *filePage() const { return m_filePage; }
+    ChainByNamePage *chainByNamePage() const { return m_chainByName; }
+    SumByNamePage *sumByNamePage() const { return m_sumByName; }
+    ChainAllPage *chainAllPage() const { return m_chainAll; }
+    InsertPage *insertPage() const { return m_insert; }
     SourceFileList *sourceList() const;
     QString outputFolder() const;
 
@@ -58,11 +67,11 @@ private:
     void buildNavigation(QWidget *client);
     void buildPages(QWidget *client);
     void buildOptionFrames(QWidget *client);
-    QWidget *buildChainByNamePage();
-    QWidget *buildChainAllPage();
-    QWidget *buildInsertPage();
     QWidget *buildLegendPage();
-    QWidget *buildSumByNamePage();
+    void connectMergeStarts();
+    // What every page's settings start from: the source files, the option
+    // frames under the pages and the output folder.
+    MergeSettings sharedSettings() const;
     void load();
     void navigate(int item);
     void showProgressWindow();
@@ -77,28 +86,13 @@ private:
     QStackedWidget *m_sstab1 = nullptr;
     FilePage *m_filePage = nullptr;
 
-    // Controls of the merge pages that the start-up fills or the file page
-    // fills and empties.
-    QListWidget *m_list2 = nullptr;
-    QListWidget *m_sheetchoose = nullptr;
-    QListWidget *m_biaotoulist = nullptr;
-    QListWidget *m_biaoweilist = nullptr;
-    QListWidget *m_caiwu0 = nullptr;
-    QListWidget *m_caiwu1 = nullptr;
-    QListWidget *m_jielonglist = nullptr;
-    QListWidget *m_charulist = nullptr;
-    QComboBox *m_combo2 = nullptr;
-    QComboBox *m_combo3 = nullptr;
-    QComboBox *m_combo4 = nullptr;
-    QComboBox *m_combo5 = nullptr;
-    QRadioButton *m_quanbu = nullptr;
-    QRadioButton *m_bufen = nullptr;
-    QRadioButton *m_quanbu0 = nullptr;
-    QRadioButton *m_bufen0 = nullptr;
+    ChainByNamePage *m_chainByName = nullptr;
+    SumByNamePage *m_sumByName = nullptr;
+    ChainAllPage *m_chainAll = nullptr;
+    InsertPage *m_insert = nullptr;
+    std::unique_ptr<MergeLauncher> m_launcher;
+
     QRadioButton *m_option7 = nullptr;
-    QPushButton *m_command1 = nullptr;
-    QPushButton *m_command2 = nullptr;
-    QPushButton *m_command3 = nullptr;
     QRadioButton *m_shujugs = nullptr;
     QRadioButton *m_shuju = nullptr;
     QRadioButton *m_baoliu = nullptr;

@@ -1,0 +1,178 @@
+#include "ChainByNamePage.h"
+
+#include "Form2.h"
+#include "MessageService.h"
+#include "PageControls.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+using namespace pagecontrols;
+
+namespace {
+
+QListWidgetItem *tickedRow(const QString &text, QListWidget *list)
+{
+    QListWidgetItem *row = untickedRow(text, list);
+    row->setCheckState(Qt::Checked);
+    return row;
+}
+
+QList<int> counts(const QListWidget *list)
+{
+    QList<int> out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text().toInt();
+    return out;
+}
+
+} // namespace
+
+ChainByNamePage::ChainByNamePage(SharedSettings shared, MessageService &messages, QWidget *parent)
+    : QWidget(parent)
+    , m_shared(std::move(shared))
+    , m_messages(messages)
+{
+    buildControls();
+}
+
+void ChainByNamePage::buildControls()
+{
+    QGroupBox *box = named(new QGroupBox(this), "Frame1", twips::rect(480, 150, 9975, 6255));
+    label(box, "Label1", QStringLiteral("提示：双击可以选择要合并的表"), twips::rect(240, 240, 2655, 255));
+    // The rebuild's own button lies under the source list: the list is how
+    // the user sets the rebuild off.
+    QPushButton *add = button(box, "cmdAdd3", QStringLiteral(">"), twips::rect(600, 1440, 615, 495));
+    QPushButton *addAll = button(box, "cmdAddAll3", QStringLiteral(">>"), twips::rect(3000, 480, 615, 495));
+    QPushButton *delAll = button(box, "cmddelall3", QStringLiteral("<<"), twips::rect(3000, 960, 615, 495));
+    label(box, "Label11", QStringLiteral("提示：勾选可以设置表头表尾"), twips::rect(3720, 240, 2655, 255));
+    m_sheetchoose = checkList(box, "sheetchoose", twips::rect(3720, 480, 2655, 4755));
+    label(box, "Label12", QStringLiteral("表头行数"), twips::rect(6360, 240, 855, 255));
+    m_combo2 = rowCountPicker(box, "Combo2", twips::rect(7320, 240, 735, 315));
+    m_biaotoulist = checkList(box, "biaotoulist", twips::rect(6360, 480, 1695, 4755));
+    label(box, "Label13", QStringLiteral("表尾行数"), twips::rect(8160, 240, 855, 255));
+    m_combo3 = rowCountPicker(box, "Combo3", twips::rect(9000, 240, 735, 315));
+    m_biaoweilist = checkList(box, "biaoweilist", twips::rect(8040, 480, 1695, 4755));
+    QPushButton *all = button(box, "Command2", QStringLiteral("全选"), twips::rect(3720, 5280, 1335, 855));
+    QPushButton *none = button(box, "Command3", QStringLiteral("全不选"), twips::rect(5040, 5280, 1335, 855));
+    QPushButton *sample =
+        button(box, "Command19", QStringLiteral("查看表头表尾含义"), twips::rect(6360, 5280, 1695, 855));
+    m_command1 = button(box, "Command1", QStringLiteral("开始合并"), twips::rect(8040, 5280, 1695, 855));
+    m_list2 = checkList(this, "List2", twips::rect(690, 630, 2655, 5655));
+    m_list2->raise();
+
+    m_combo2->setEditText(QStringLiteral("1"));
+    m_combo3->setEditText(QStringLiteral("1"));
+
+    connect(add, &QPushButton::clicked, this, &ChainByNamePage::rebuild);
+    // A click, a double click, a tick change or an arrow key on a source
+    // row all rebuild the chosen lists. The intake refills the list with
+    // its signals blocked, so only the user's actions arrive here.
+    connect(m_list2, &QListWidget::itemClicked, add, &QPushButton::click);
+    connect(m_list2, &QListWidget::itemDoubleClicked, add, &QPushButton::click);
+    connect(m_list2, &QListWidget::itemChanged, add, &QPushButton::click);
+    connect(m_list2, &QListWidget::currentRowChanged, this, [add](int row) {
+        if (row >= 0)
+            add->click();
+    });
+    connect(addAll, &QPushButton::clicked, this, &ChainByNamePage::takeAll);
+    connect(delAll, &QPushButton::clicked, this, &ChainByNamePage::emptyChosen);
+    connect(all, &QPushButton::clicked, this, [this] { tickChosen(true); });
+    connect(none, &QPushButton::clicked, this, [this] { tickChosen(false); });
+    connect(sample, &QPushButton::clicked, this, [] { Form2::showSample(); });
+    connect(m_command1, &QPushButton::clicked, this, [this] { emit mergeRequested(mergeSettings()); });
+
+    // Only a pick from the drop-down writes; typed text stays in the box.
+    connect(m_combo2, &QComboBox::activated, this,
+            [this](int index) { writePick(m_biaotoulist, m_combo2->itemText(index)); });
+    connect(m_combo3, &QComboBox::activated, this,
+            [this](int index) { writePick(m_biaoweilist, m_combo3->itemText(index)); });
+    for (QComboBox *combo : {m_combo2, m_combo3}) {
+        combo->setCompleter(nullptr);
+        combo->lineEdit()->installEventFilter(this);
+    }
+
+    for (QListWidget *list : {m_sheetchoose, m_biaotoulist, m_biaoweilist})
+        connect(list, &QListWidget::currentRowChanged, this, &ChainByNamePage::followRow);
+}
+
+bool ChainByNamePage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in a picker would choose the item matching the typed text.
+    if (event->type() == QEvent::KeyPress && (watched == m_combo2->lineEdit() || watched == m_combo3->lineEdit())) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+MergeSettings ChainByNamePage::mergeSettings() const
+{
+    MergeSettings settings = m_shared ? m_shared() : MergeSettings();
+    settings.targetSheetNames.clear();
+    for (int i = 0; i < m_list2->count(); ++i)
+        settings.targetSheetNames << m_list2->item(i)->text();
+    settings.sheetNames.clear();
+    for (int i = 0; i < m_sheetchoose->count(); ++i)
+        settings.sheetNames << m_sheetchoose->item(i)->text();
+    settings.headerRowsPerSheet = counts(m_biaotoulist);
+    settings.footerRowsPerSheet = counts(m_biaoweilist);
+    return settings;
+}
+
+void ChainByNamePage::rebuild()
+{
+    fillChosen(true);
+}
+
+void ChainByNamePage::takeAll()
+{
+    fillChosen(false);
+}
+
+void ChainByNamePage::emptyChosen()
+{
+    for (QListWidget *list : {m_sheetchoose, m_biaotoulist, m_biaoweilist})
+        list->clear();
+}
+
+void ChainByNamePage::fillChosen(bool tickedOnly)
+{
+    emptyChosen();
+    for (int i = 0; i < m_list2->count(); ++i) {
+        const QListWidgetItem *source = m_list2->item(i);
+        if (tickedOnly && source->checkState() != Qt::Checked)
+            continue;
+        tickedRow(source->text(), m_sheetchoose);
+        tickedRow(QStringLiteral("0"), m_biaotoulist);
+        tickedRow(QStringLiteral("0"), m_biaoweilist);
+    }
+}
+
+void ChainByNamePage::writePick(QListWidget *counts, const QString &count)
+{
+    bool any = false;
+    for (int i = 0; i < m_sheetchoose->count(); ++i) {
+        if (m_sheetchoose->item(i)->checkState() != Qt::Checked)
+            continue;
+        counts->item(i)->setText(count);
+        any = true;
+    }
+    if (!any)
+        m_messages.plain(QStringLiteral("请 勾选 需要设置表头的工作表"));
+}
+
+void ChainByNamePage::tickChosen(bool ticked)
+{
+    for (int i = 0; i < m_sheetchoose->count(); ++i)
+        m_sheetchoose->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void ChainByNamePage::followRow(int row)
+{
+    // Setting the row a list already has does nothing, so the lists set
+    // off here end at once.
+    for (QListWidget *list : {m_sheetchoose, m_biaotoulist, m_biaoweilist})
+        list->setCurrentRow(row);
+}
