@@ -2,6 +2,10 @@
 # Sets up what is missing, builds, and starts Zentabo.
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "Zentabo 是桌面程序，需要在图形桌面会话中运行（未找到 DISPLAY 或 WAYLAND_DISPLAY）。 Zentabo needs a desktop session: no DISPLAY or WAYLAND_DISPLAY is set." >&2
+  exit 1
+fi
 scripts/deps.sh
 scripts/build.sh
 exec build/bin/zentabo "$@"

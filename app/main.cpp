@@ -1,5 +1,6 @@
 #include "EnginePool.h"
 #include "Form1.h"
+#include "QtTranslation.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -46,6 +47,8 @@ int main(int argc, char **argv)
     // program ends with it all the same.
     QApplication::setQuitOnLastWindowClosed(false);
     quitOnTerminationSignals(app);
+    // The file and folder dialogs and the message box buttons are Qt's own.
+    QtTranslation::installChinese(app);
 
     // Every operation starts its own engine; one is kept ready ahead of time.
     calc::EnginePool::start();

@@ -1,21 +1,16 @@
 #include "FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 
 QStringList QtFileDialogs::openFiles(QWidget *owner, const QString &filter)
 {
-    const QStringList chosen = QFileDialog::getOpenFileNames(owner, QString(), QString(), filter);
-    if (chosen.size() <= 1)
-        return chosen;
-    // Several files always come from one folder.
-    QStringList answer{QFileInfo(chosen.first()).absolutePath()};
-    for (const QString &path : chosen)
-        answer.append(QFileInfo(path).fileName());
-    return answer;
+    // Each chosen file keeps the full path the dialog gives it: a choice
+    // can span folders (recent files, typed paths).
+    return QFileDialog::getOpenFileNames(owner, QString(), QDir::homePath(), filter);
 }
 
 QString QtFileDialogs::existingFolder(QWidget *owner, const QString &title)
 {
-    return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(owner, title, QDir::homePath(), QFileDialog::ShowDirsOnly);
 }

@@ -11,12 +11,13 @@ class FileDialogs
 public:
     virtual ~FileDialogs() = default;
 
-    // A multi-select open dialog for existing files. The answer has the
-    // dialog's own form: nothing when cancelled, the full path alone when one
-    // file was chosen, else the folder followed by the chosen names.
+    // A multi-select open dialog for existing files, opening in the user's
+    // home folder: the full path of every chosen file, nothing when
+    // cancelled.
     virtual QStringList openFiles(QWidget *owner, const QString &filter) = 0;
 
-    // A dialog for an existing folder; empty when cancelled.
+    // A dialog for an existing folder, opening in the user's home folder;
+    // empty when cancelled.
     virtual QString existingFolder(QWidget *owner, const QString &title) = 0;
 };
 

@@ -105,18 +105,7 @@ void FilePage::chooseFiles()
         const QSignalBlocker quiet(m_list1);
         m_list1->clear();
     }
-    const QStringList parts = m_services.dialogs->openFiles(window(), fileFilter);
-    if (parts.size() == 1) {
-        m_list1->appendRows(parts);
-    } else if (parts.size() > 1) {
-        const QString folder = parts.first();
-        // The root already ends in the separator.
-        const QString prefix = folder == QLatin1String("/") ? folder : folder + QLatin1Char('/');
-        QStringList rows;
-        for (qsizetype i = 1; i < parts.size(); ++i)
-            rows.append(prefix + parts.at(i));
-        m_list1->appendRows(rows);
-    }
+    m_list1->appendRows(m_services.dialogs->openFiles(window(), fileFilter));
     m_list1->tickAll();
     mmmfile(); // a failed intake has said what it could; nothing to add here
 }

@@ -38,6 +38,13 @@ private:
     // Copies a fixture workbook to path, making its folder.
     void place(const QString &fixture, const QString &path) const;
     static void drop(SourceFileList *list, const QStringList &paths);
+    static QStringList inFolder(const QString &folder, const QStringList &names)
+    {
+        QStringList paths;
+        for (const QString &n : names)
+            paths << folder + QLatin1Char('/') + n;
+        return paths;
+    }
     static QString countLine(const FormUnderTest &t) { return t.find<QLineEdit>("Text3")->text(); }
     static void click(const FormUnderTest &t, const char *button)
     {
@@ -119,7 +126,7 @@ void TestFilePage::intakeFiltersAndReadsSheets()
     FormUnderTest t;
     const QString dir = t.home.filePath(folder);
     place(firstIsXlsx ? m_twoSheets : m_threeSheets, dir + QLatin1Char('/') + names.first());
-    t.dialogs.fileAnswers = {QStringList{dir} + names};
+    t.dialogs.fileAnswers = {inFolder(dir, names)};
     // The chosen sheet lists are left alone by the intake.
     fillList(t.list("sheetchoose"), {"old"});
     fillList(t.list("caiwu1"), {"old"});
@@ -184,8 +191,7 @@ void TestFilePage::intakeFailureAndWorkFolders()
     fillList(t.list("List2"), {"earlier"});
     fillList(t.list("caiwu0"), {"earlier"});
     t.find<QLineEdit>("Text3")->setText(QStringLiteral("共选择-9-文件"));
-    const QString dir = t.home.filePath(QStringLiteral("in"));
-    t.dialogs.fileAnswers = {QStringList{dir} + names};
+    t.dialogs.fileAnswers = {inFolder(t.home.filePath(QStringLiteral("in")), names)};
 
     click(t, "Command10");
 
@@ -211,9 +217,11 @@ void TestFilePage::fileDialogAnswers_data()
     QTest::newRow("cancelled") << QStringList{} << QStringList{};
     QTest::newRow("one file: the path as given") << QStringList{"/no/such/one.xls"} << QStringList{"/no/such/one.xls"};
     QTest::newRow("several files in a folder")
-        << QStringList{"/no/such", "b.xls", "a.xlsx"} << QStringList{"/no/such/b.xls", "/no/such/a.xlsx"};
+        << QStringList{"/no/such/b.xls", "/no/such/a.xlsx"} << QStringList{"/no/such/b.xls", "/no/such/a.xlsx"};
     QTest::newRow("several files in the root")
-        << QStringList{"/", "zz1.xls", "zz2.xls"} << QStringList{"/zz1.xls", "/zz2.xls"};
+        << QStringList{"/zz1.xls", "/zz2.xls"} << QStringList{"/zz1.xls", "/zz2.xls"};
+    QTest::newRow("same name in two folders") << QStringList{"/no/such/a.xls", "/other/place/a.xls", "/no/b.xlsx"}
+                                              << QStringList{"/no/such/a.xls", "/other/place/a.xls", "/no/b.xlsx"};
 }
 
 void TestFilePage::fileDialogAnswers()
