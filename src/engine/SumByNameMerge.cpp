@@ -82,14 +82,6 @@ void SumByNameMerge::pasteInFull(MergeContext &context, calc::Worksheet &source,
 void SumByNameMerge::addValues(MergeContext &context, calc::Worksheet &source, const QString &block,
                                const QString &name)
 {
-    if (!skipOnError([&] { source.range(block).copy(); }))
-        return;
-    // The block is pasted onto itself, so it holds values instead of
-    // formulas; only the open copy changes, the file is never saved.
-    skipOnError([&] { source.range(topLeft).select(); });
-    skipOnError([&] { source.range(topLeft).pasteSpecial(calc::PasteType::ValuesAndNumberFormats); });
-    if (!skipOnError([&] { source.range(block).copy(); }))
-        return;
     if (context.merged.isNull())
         return;
     calc::Worksheet target;
@@ -97,10 +89,10 @@ void SumByNameMerge::addValues(MergeContext &context, calc::Worksheet &source, c
         return;
     skipOnError([&] { target.activate(); });
     skipOnError([&] { target.range(topLeft).select(); });
-    skipOnError([&] {
-        target.range(topLeft).pasteSpecial(calc::PasteType::ValuesAndNumberFormats, calc::PasteOperation::Add, false,
-                                           false);
-    });
+    // Reading a block's values already gives its formulas' results, so the
+    // block is neither copied nor first turned into values in the source: a
+    // detour whose only effect would stay in a workbook that is never saved.
+    skipOnError([&] { target.range(topLeft).pasteSpecialFrom(source.range(block), calc::PasteOperation::Add); });
 }
 
 void SumByNameMerge::finish(MergeContext &context)

@@ -432,59 +432,72 @@ void Range::pasteSpecial(PasteType type, PasteOperation operation, bool skipBlan
             Worksheet(m_sheet).paste();
             return;
         }
-        const auto source = buffer.sheet;
-        const CellRect src = buffer.rect;
-        const CellRect dst{m_rect.firstColumn, m_rect.firstRow, m_rect.firstColumn + src.columnCount() - 1,
-                           m_rect.firstRow + src.rowCount() - 1};
-        if (dst.lastRow > CellAddress::maxRows || dst.lastColumn > CellAddress::maxColumns)
-            throw CalcError(QStringLiteral("The paste does not fit on the sheet"));
+        pasteValues(buffer.sheet, buffer.rect, operation, skipBlanks);
+    });
+}
 
-        Reference<css::sheet::XCellRangeData> from(cellRange(*source, src), UNO_QUERY_THROW);
-        auto values = from->getDataArray();
-        const auto target = cellRange(*m_sheet.d, dst);
-        Reference<css::sheet::XCellRangeData> to(target, UNO_QUERY_THROW);
+void Range::pasteSpecialFrom(const Range &source, PasteOperation operation) const
+{
+    guarded("Range.PasteSpecial", [&] {
+        if (source.isNull())
+            throw CalcError(QStringLiteral("Nothing to paste"));
+        pasteValues(source.m_sheet.d, source.m_rect, operation, false);
+    });
+}
 
-        if (operation == PasteOperation::Add || skipBlanks) {
-            const auto current = to->getDataArray();
-            Reference<css::sheet::XCellRangeFormula> formulas(target, UNO_QUERY_THROW);
-            const auto currentFormulas = formulas->getFormulaArray();
-            std::vector<std::vector<char>> keepFormula(size_t(values.getLength()));
-            bool anyFormula = false;
-            auto rows = values.getArray();
-            for (sal_Int32 r = 0; r < values.getLength(); ++r) {
-                auto cells = rows[r].getArray();
-                keepFormula[size_t(r)].assign(size_t(rows[r].getLength()), 0);
-                for (sal_Int32 c = 0; c < rows[r].getLength(); ++c) {
-                    const css::uno::Any &old = current[r][c];
-                    // A formula already in the target is kept: it goes on
-                    // computing from the summed cells it refers to.
-                    if (currentFormulas[r][c].startsWith("=")) {
-                        keepFormula[size_t(r)][size_t(c)] = 1;
-                        anyFormula = true;
-                        continue;
-                    }
-                    double add = 0, base = 0;
-                    if (isBlank(cells[c])) {
-                        cells[c] = old; // blanks add nothing and erase nothing
-                    } else if (operation == PasteOperation::Add && isNumber(cells[c], &add)) {
-                        if (isNumber(old, &base))
-                            cells[c] <<= base + add;
-                        else if (!isBlank(old))
-                            cells[c] = old; // text stays text
-                    } else if (operation == PasteOperation::Add && !isBlank(old)) {
-                        cells[c] = old;
-                    }
+void Range::pasteValues(const std::shared_ptr<WorksheetData> &source, const CellRect &src, PasteOperation operation,
+                        bool skipBlanks) const
+{
+    const CellRect dst{m_rect.firstColumn, m_rect.firstRow, m_rect.firstColumn + src.columnCount() - 1,
+                       m_rect.firstRow + src.rowCount() - 1};
+    if (dst.lastRow > CellAddress::maxRows || dst.lastColumn > CellAddress::maxColumns)
+        throw CalcError(QStringLiteral("The paste does not fit on the sheet"));
+
+    Reference<css::sheet::XCellRangeData> from(cellRange(*source, src), UNO_QUERY_THROW);
+    auto values = from->getDataArray();
+    const auto target = cellRange(*m_sheet.d, dst);
+    Reference<css::sheet::XCellRangeData> to(target, UNO_QUERY_THROW);
+
+    if (operation == PasteOperation::Add || skipBlanks) {
+        const auto current = to->getDataArray();
+        Reference<css::sheet::XCellRangeFormula> formulas(target, UNO_QUERY_THROW);
+        const auto currentFormulas = formulas->getFormulaArray();
+        std::vector<std::vector<char>> keepFormula(size_t(values.getLength()));
+        bool anyFormula = false;
+        auto rows = values.getArray();
+        for (sal_Int32 r = 0; r < values.getLength(); ++r) {
+            auto cells = rows[r].getArray();
+            keepFormula[size_t(r)].assign(size_t(rows[r].getLength()), 0);
+            for (sal_Int32 c = 0; c < rows[r].getLength(); ++c) {
+                const css::uno::Any &old = current[r][c];
+                // A formula already in the target is kept: it goes on
+                // computing from the summed cells it refers to.
+                if (currentFormulas[r][c].startsWith("=")) {
+                    keepFormula[size_t(r)][size_t(c)] = 1;
+                    anyFormula = true;
+                    continue;
+                }
+                double add = 0, base = 0;
+                if (isBlank(cells[c])) {
+                    cells[c] = old; // blanks add nothing and erase nothing
+                } else if (operation == PasteOperation::Add && isNumber(cells[c], &add)) {
+                    if (isNumber(old, &base))
+                        cells[c] <<= base + add;
+                    else if (!isBlank(old))
+                        cells[c] = old; // text stays text
+                } else if (operation == PasteOperation::Add && !isBlank(old)) {
+                    cells[c] = old;
                 }
             }
-            if (anyFormula)
-                writeAround(target, values, keepFormula);
-            else
-                to->setDataArray(values);
-        } else {
-            to->setDataArray(values);
         }
-        copyNumberFormats(*source, src, *m_sheet.d, dst);
-    });
+        if (anyFormula)
+            writeAround(target, values, keepFormula);
+        else
+            to->setDataArray(values);
+    } else {
+        to->setDataArray(values);
+    }
+    copyNumberFormats(*source, src, *m_sheet.d, dst);
 }
 
 int Range::columnWidth() const

@@ -72,9 +72,12 @@ public:
     // values (formula results) and number formats; with Add, numbers are
     // added onto the numbers already there.
     void pasteSpecial(PasteType type = PasteType::ValuesAndNumberFormats,
-                      PasteOperation operation = PasteOperation::None,
-                      bool skipBlanks = false,
+                      PasteOperation operation = PasteOperation::None, bool skipBlanks = false,
                       bool transpose = false) const;
+    // The same paste special of values and number formats, read straight
+    // from `source` as if it had been copied: the copy buffer is neither
+    // used nor changed.
+    void pasteSpecialFrom(const Range &source, PasteOperation operation = PasteOperation::None) const;
 
     // Layout a copied sheet must keep; what the merges read and tests
     // build fixtures with. Widths are in hundredths of a millimetre, of the
@@ -98,6 +101,9 @@ public:
     void setValues(const CellGrid &values) const;
 
 private:
+    void pasteValues(const std::shared_ptr<WorksheetData> &source, const CellRect &src, PasteOperation operation,
+                     bool skipBlanks) const;
+
     friend class Worksheet;
     friend class Application;
     Range(Worksheet sheet, const CellRect &rect)

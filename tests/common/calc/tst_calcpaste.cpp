@@ -128,9 +128,17 @@ private slots:
         QCOMPARE(to.range(QStringLiteral("F6")).value(), QVariant());
     }
 
+    void addSumsCellByCell_data()
+    {
+        QTest::addColumn<bool>("fromBuffer");
+        QTest::newRow("what was copied") << true;
+        QTest::newRow("read straight from the source range") << false;
+    }
+
     // Summing sheets of the same name: numbers add up cell by cell.
     void addSumsCellByCell()
     {
+        QFETCH(bool, fromBuffer);
         WorkbookFactory factory(*m_app);
         calc::Workbook source = factory.build({{QStringLiteral("Data"),
                                                 {{1, 2, 3, "=1+1"}, {4, 5, QVariant(), 7}},
@@ -138,9 +146,17 @@ private slots:
         calc::Workbook target =
             factory.build({{QStringLiteral("Data"), {{10, "text", QVariant(), 1}, {1, "=A2*2", 5}}}});
         const calc::Worksheet to = target.worksheet(1);
+        const calc::Range from = source.worksheet(1).range(QStringLiteral("A1:D2"));
+        const auto add = [&] {
+            if (fromBuffer)
+                to.range(QStringLiteral("A1")).pasteSpecial(PasteType::ValuesAndNumberFormats, PasteOperation::Add);
+            else
+                to.range(QStringLiteral("A1")).pasteSpecialFrom(from, PasteOperation::Add);
+        };
 
-        source.worksheet(1).range(QStringLiteral("A1:D2")).copy();
-        to.range(QStringLiteral("A1")).pasteSpecial(PasteType::ValuesAndNumberFormats, PasteOperation::Add);
+        if (fromBuffer)
+            from.copy();
+        add();
 
         const calc::CellGrid expected = {
             {11.0, QStringLiteral("text"), 3.0, 3.0},
@@ -152,7 +168,7 @@ private slots:
         QCOMPARE(to.range(QStringLiteral("B2")).formula(), QStringLiteral("=A2*2"));
         QCOMPARE(to.range(QStringLiteral("A1")).numberFormat(), QStringLiteral("0.0"));
         // A second paste adds again.
-        to.range(QStringLiteral("A1")).pasteSpecial(PasteType::ValuesAndNumberFormats, PasteOperation::Add);
+        add();
         QCOMPARE(to.range(QStringLiteral("A1")).value(), QVariant(12.0));
         QCOMPARE(to.range(QStringLiteral("B2")).value(), QVariant(18.0));
     }
