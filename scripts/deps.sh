@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qt6-translations-l10n
   libreoffice-calc libreoffice-dev libreoffice-dev-common
   fonts-noto-cjk
   libx11-dev libxcb1-dev
   xvfb xauth x11-utils
+  xdg-utils
 )
 
 missing=()

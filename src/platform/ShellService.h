@@ -11,8 +11,15 @@ public:
     virtual bool open(const QString &target) = 0;
 };
 
+// Hands the target to the desktop's opener (xdg-open). A target that
+// nothing on this desktop handles leaves the program as it was: no message,
+// and no opener or handler output on the program's terminal. False when
+// nothing could be started.
 class DesktopShellService : public ShellService
 {
 public:
     bool open(const QString &target) override;
+
+private:
+    static bool hasSchemeHandler(const QString &opener, const QString &scheme);
 };
