@@ -1,11 +1,13 @@
 #include "Form1.h"
 
+#include "AboutPage.h"
 #include "ChainAllPage.h"
 #include "ChainByNamePage.h"
 #include "FileDialogs.h"
 #include "FilePage.h"
 #include "Form3.h"
 #include "InsertPage.h"
+#include "LegendPage.h"
 #include "MakerLinks.h"
 #include "MergeLauncher.h"
 #include "OutputFolderFrame.h"
@@ -179,8 +181,9 @@ void Form1::buildPages(QWidget *client)
     m_chainByName = new ChainByNamePage(shared, *m_services.messages);
     m_chainAll = new ChainAllPage(shared, *m_services.messages);
     m_insert = new InsertPage(shared);
-    auto *about = new QWidget;
-    QWidget *legend = buildLegendPage();
+    QWidget *about = new AboutPage(*m_services.shell);
+    m_legendPage = new LegendPage;
+    QWidget *legend = m_legendPage;
     m_sumByName = new SumByNamePage(shared);
 
     FilePage::Services services{m_services.paths, m_services.dialogs, m_services.messages, m_services.shell};
@@ -191,15 +194,6 @@ void Form1::buildPages(QWidget *client)
     for (QWidget *page :
          std::initializer_list<QWidget *>{m_filePage, m_chainByName, m_chainAll, m_insert, about, legend, m_sumByName})
         m_sstab1->addWidget(page);
-}
-
-QWidget *Form1::buildLegendPage()
-{
-    auto *page = new QWidget;
-    auto *frame23 = named(new QGroupBox(page), "Frame23", twips::rect(690, 390, 9375, 5295));
-    QGroupBox *frame24 = frame(frame23, "Frame24", QStringLiteral("图例选择"), twips::rect(240, 4200, 8655, 975));
-    m_option7 = option(frame24, "Option7", QStringLiteral("按表求和功能"), twips::rect(360, 480, 1935, 255));
-    return page;
 }
 
 void Form1::buildOptionFrames(QWidget *client)
@@ -222,7 +216,7 @@ void Form1::load()
         m_list12->addItems(navigationItems());
         m_list12->setCurrentIndex(QModelIndex());
     }
-    m_option7->setChecked(true);
+    m_legendPage->chooseSummingPicture();
     m_baoliu->setChecked(true);
     m_sstab1->setCurrentIndex(FilesTab);
     m_shujugs->setChecked(true);

@@ -12,6 +12,7 @@ class ChainByNamePage;
 class FileDialogs;
 class FilePage;
 class InsertPage;
+class LegendPage;
 class MergeLauncher;
 class MessageService;
 class QListWidget;
@@ -67,7 +68,6 @@ private:
     void buildNavigation(QWidget *client);
     void buildPages(QWidget *client);
     void buildOptionFrames(QWidget *client);
-    QWidget *buildLegendPage();
     void connectMergeStarts();
     // What every page's settings start from: the source files, the option
     // frames under the pages and the output folder.
@@ -90,9 +90,9 @@ private:
     SumByNamePage *m_sumByName = nullptr;
     ChainAllPage *m_chainAll = nullptr;
     InsertPage *m_insert = nullptr;
+    LegendPage *m_legendPage = nullptr;
     std::unique_ptr<MergeLauncher> m_launcher;
 
-    QRadioButton *m_option7 = nullptr;
     QRadioButton *m_shujugs = nullptr;
     QRadioButton *m_shuju = nullptr;
     QRadioButton *m_baoliu = nullptr;

@@ -1,11 +1,12 @@
 #include "Form2.h"
 
+#include "Illustration.h"
 #include "Twips.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QIcon>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -38,6 +39,7 @@ Form2::Form2()
     setObjectName(QStringLiteral("Form2"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Zentabo"));
+    setWindowIcon(QIcon(QStringLiteral(":/illustrations/sample-icon.svg")));
     setFixedSize(twips::px(8175), twips::px(4635));
     buildControls();
     centre();
@@ -50,9 +52,10 @@ void Form2::buildControls()
     m_frame1 = new QGroupBox(QStringLiteral("示例"), this);
     m_frame1->setObjectName(QStringLiteral("Frame1"));
     m_frame1->setGeometry(twips::rect(360, 120, 7575, 3735));
-    m_picture1 = new QLabel(m_frame1);
+    m_picture1 = new Illustration(QStringLiteral(":/illustrations/sample.svg"), m_frame1);
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->setGeometry(twips::rect(120, 360, 7215, 3255));
+    m_picture1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     m_command2 = new QPushButton(QStringLiteral("关闭"), this);
     m_command2->setObjectName(QStringLiteral("Command2"));
     m_command2->setGeometry(twips::rect(5040, 3960, 2895, 615));
@@ -62,8 +65,23 @@ void Form2::buildControls()
 
 void Form2::centre()
 {
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void Form2::showEvent(QShowEvent *event)
+{
+    // Once shown the window may know its border: centre it again with the
+    // border counted. Later showings keep the place the user left it at.
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        centre();
+    }
+    QWidget::showEvent(event);
 }
 
 void Form2::closeEvent(QCloseEvent *event)

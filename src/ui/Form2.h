@@ -2,10 +2,11 @@
 
 #include <QWidget>
 
+class Illustration;
 class QCloseEvent;
 class QGroupBox;
-class QLabel;
 class QPushButton;
+class QShowEvent;
 
 // The header/footer sample window: a sample sheet that shows what the
 // header and footer row counts of the chaining pages mean.
@@ -22,6 +23,7 @@ public:
     ~Form2() override;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -30,6 +32,7 @@ private:
     void centre();
 
     QGroupBox *m_frame1 = nullptr;
-    QLabel *m_picture1 = nullptr;
+    Illustration *m_picture1 = nullptr;
     QPushButton *m_command2 = nullptr;
+    bool m_shownBefore = false;
 };

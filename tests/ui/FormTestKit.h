@@ -40,9 +40,11 @@ public:
     bool open(const QString &target) override
     {
         opened.append(target);
-        return true;
+        return handled;
     }
     QStringList opened;
+    bool handled = true; // false: as a desktop with nothing to open the target
+
 };
 
 // One main window over a temporary work folder, with every outside service
