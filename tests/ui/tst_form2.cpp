@@ -1,6 +1,8 @@
 #include "Form2.h"
+#include "FormTestKit.h"
 #include "Illustration.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QPointer>
@@ -22,6 +24,7 @@ private slots:
     void showingAgainBringsTheSameWindow();
     void closeButtonHidesAndKeepsThePlace();
     void closeBoxEndsItAndNextIsCentred();
+    void bothPagesButtonsShowOneWindow();
 
 private:
     static void settle();
@@ -122,6 +125,32 @@ void TestForm2::closeBoxEndsItAndNextIsCentred()
     QVERIFY(QTest::qWaitForWindowExposed(next));
     QVERIFY(next->isVisible());
     verifyCentred(next);
+}
+
+void TestForm2::bothPagesButtonsShowOneWindow()
+{
+    FormUnderTest t;
+    t.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
+    t.list("List12")->setCurrentRow(3);
+    QTest::mouseClick(t.find<QPushButton>("Command19"), Qt::LeftButton);
+    QPointer<Form2> sample = Form2::showSample();
+    QVERIFY(QTest::qWaitForWindowExposed(sample));
+    sample->move(40, 50);
+
+    // The user goes back to the main window, which stays usable beside it.
+    t.form->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), t.form.get());
+    t.list("List12")->setCurrentRow(5);
+    QTest::mouseClick(t.find<QPushButton>("Command15"), Qt::LeftButton);
+
+    QCOMPARE(Form2::showSample(), sample.data());
+    QCOMPARE(sample->pos(), QPoint(40, 50));
+    QTRY_COMPARE(QApplication::activeWindow(), sample.data());
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                           [](const QWidget *w) { return w->objectName() == QLatin1String("Form2"); }),
+             1);
 }
 
 QTEST_MAIN(TestForm2)
