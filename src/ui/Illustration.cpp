@@ -8,6 +8,11 @@ Illustration::Illustration(const QString &source, QWidget *parent)
     , m_source(source)
     , m_renderer(new QSvgRenderer(source, this))
 {
+    // Paper behind the drawing, so a frame that shrinks it shows no seam.
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::white);
+    setPalette(colours);
 }
 
 Illustration::~Illustration() = default;
