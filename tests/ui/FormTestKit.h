@@ -44,7 +44,6 @@ public:
     }
     QStringList opened;
     bool handled = true; // false: as a desktop with nothing to open the target
-
 };
 
 // One main window over a temporary work folder, with every outside service
