@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 using namespace pagecontrols;
 
@@ -147,6 +148,21 @@ void ChainByNamePage::fillChosen(bool tickedOnly)
         tickedRow(source->text(), m_sheetchoose);
         tickedRow(QStringLiteral("0"), m_biaotoulist);
         tickedRow(QStringLiteral("0"), m_biaoweilist);
+    }
+    alignRows();
+}
+
+void ChainByNamePage::alignRows()
+{
+    // A sheet name and a count are drawn in fonts of different heights:
+    // one height for all three lists keeps row i of each side by side.
+    const QList<QListWidget *> lists{m_sheetchoose, m_biaotoulist, m_biaoweilist};
+    for (int i = 0; i < m_sheetchoose->count(); ++i) {
+        int height = 0;
+        for (QListWidget *list : lists)
+            height = std::max(height, list->sizeHintForRow(i));
+        for (QListWidget *list : lists)
+            list->item(i)->setSizeHint(QSize(1, height));
     }
 }
 

@@ -47,6 +47,7 @@ protected:
 private:
     void buildControls();
     void fillChosen(bool tickedOnly);
+    void alignRows();
     void writePick(QListWidget *counts, const QString &count);
     void tickChosen(bool ticked);
     void followRow(int row);
