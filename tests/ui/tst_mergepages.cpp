@@ -327,6 +327,8 @@ void TestMergePages::sumList_data()
     QTest::newRow("<< keeps the ticks") << "tick 0, <<" << QStringList{} << QStringList{"+S1", "S2", "S3"};
     QTest::newRow("<< then a tick change refills from all ticks")
         << "tick 0, <<, tick 2" << QStringList{"S1", "S3"} << QStringList{"+S1", "S2", "+S3"};
+    QTest::newRow("清空 leaves both lists; a tick still rebuilds")
+        << "tick 0, 清空, tick 1" << QStringList{"S1", "S2"} << QStringList{"+S1", "+S2", "S3"};
 }
 
 void TestMergePages::sumList()
@@ -343,6 +345,8 @@ void TestMergePages::sumList()
             click(t, "Command25");
         else if (step == QLatin1String("<<"))
             click(t, "Command33");
+        else if (step == QStringLiteral("清空"))
+            click(t, "Command12");
         else
             source->item(step.section(QLatin1Char(' '), 1).toInt())
                 ->setCheckState(step.startsWith(QLatin1String("tick")) ? Qt::Checked : Qt::Unchecked);
