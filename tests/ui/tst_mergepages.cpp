@@ -39,6 +39,8 @@ private slots:
     void chainAllRowCounts_data();
     void chainAllRowCounts();
     void sampleWindowButtons();
+    void startWithoutFiles_data();
+    void startWithoutFiles();
 
 private:
     // Sheet names as the intake leaves them: unticked, with a tick box;
@@ -502,6 +504,37 @@ void TestMergePages::sampleWindowButtons()
     QVERIFY(sample->isVisible());
     QVERIFY(t.form->isEnabled());
     sample->close();
+}
+
+void TestMergePages::startWithoutFiles_data()
+{
+    QTest::addColumn<QString>("navigationItem");
+    QTest::addColumn<QString>("start");
+
+    QTest::newRow("chain by sheet name") << "    按表名合并（数据接龙）"
+                                         << "Command1";
+    QTest::newRow("sum by sheet name") << "    按表名合并（数据求和）"
+                                       << "Command24";
+    QTest::newRow("chain all") << "    模糊合并文件（数据接龙，不区分表名）"
+                               << "Command8";
+}
+
+void TestMergePages::startWithoutFiles()
+{
+    QFETCH(QString, navigationItem);
+    QFETCH(QString, start);
+
+    FormUnderTest t;
+    t.form->show();
+    QListWidget *nav = t.list("List12");
+    nav->setCurrentItem(nav->findItems(navigationItem, Qt::MatchExactly).value(0));
+    QTest::mouseClick(t.find<QPushButton>(start.toLatin1()), Qt::LeftButton);
+
+    // Stopped before any file or engine: the user stays in the main window.
+    QCOMPARE(t.messages.shown().size(), 1);
+    QCOMPARE(t.messages.shown().first().text, QStringLiteral("请先选择要合并的EXCEL文件！"));
+    QVERIFY(t.form->isVisible());
+    QVERIFY(!QFileInfo::exists(t.paths.tempFolder()));
 }
 
 QTEST_MAIN(TestMergePages)
