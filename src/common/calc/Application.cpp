@@ -5,6 +5,7 @@
 #include "LayerData.h"
 #include "OpenInteractionHandler.h"
 #include "Range.h"
+#include "RunningEngines.h"
 #include "Workbook.h"
 #include "Worksheet.h"
 
@@ -143,6 +144,10 @@ void Application::setVisible(bool visible)
         d->showFrames(visible);
         d->visible = visible;
     });
+    // A visible instance is the user's from now on; later commands of the
+    // program may attach to it again.
+    if (visible)
+        RunningEngines::remember(*this);
 }
 
 void Application::setCutCopyMode(bool on)
@@ -173,6 +178,7 @@ void Application::quit()
         book->closed = true;
     }
     d->books.clear();
+    RunningEngines::forget(*this);
     if (d->process)
         d->process->terminate();
 }

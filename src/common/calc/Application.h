@@ -49,6 +49,7 @@ public:
 
 private:
     friend class EngineInspection;
+    friend class RunningEngines;
     Application();
     std::shared_ptr<ApplicationData> d;
 };

@@ -117,6 +117,7 @@ std::unique_ptr<EngineProcess> EngineProcess::start(int timeoutMs)
                                      .arg(QCoreApplication::applicationPid())
                                      .arg(++counter)
                                      .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+        p->m_pipeName = pipeName;
         p->m_pid = spawnEngine(p->m_profileDir, pipeName);
         if (p->m_pid <= 0) {
             QDir(p->m_profileDir).removeRecursively();

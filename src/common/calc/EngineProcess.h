@@ -27,12 +27,15 @@ public:
     uno::Reference<uno::css::uno::XComponentContext> context() const { return m_context; }
     uno::Reference<uno::css::frame::XDesktop2> desktop() const { return m_desktop; }
     qint64 pid() const { return m_pid; }
+    // The pipe the engine accepts connections on.
+    QString pipeName() const { return m_pipeName; }
     bool isRunning() const;
 
     // Asks the engine to end, and ends it by force if it does not go in time.
     void terminate();
 
 private:
+    friend class RunningEngines;
     EngineProcess() = default;
     static uno::Reference<uno::css::uno::XComponentContext> localContext();
     enum class Outcome { Connected, Ended, TimedOut };
@@ -41,6 +44,7 @@ private:
 
     qint64 m_pid = 0;
     QString m_profileDir;
+    QString m_pipeName;
     uno::Reference<uno::css::uno::XComponentContext> m_context;
     uno::Reference<uno::css::frame::XDesktop2> m_desktop;
 };

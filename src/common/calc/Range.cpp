@@ -25,6 +25,7 @@
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
@@ -542,6 +543,14 @@ QVariant Range::value() const
         const CellRect one{m_rect.firstColumn, m_rect.firstRow, m_rect.firstColumn, m_rect.firstRow};
         Reference<css::sheet::XCellRangeData> data(cellRange(*m_sheet.d, one), UNO_QUERY_THROW);
         return fromAny(data->getDataArray()[0][0]);
+    });
+}
+
+QString Range::text() const
+{
+    return guarded("Range.Text", [&] {
+        Reference<css::text::XTextRange> cell(cellRange(*m_sheet.d, m_rect)->getCellByPosition(0, 0), UNO_QUERY_THROW);
+        return toQ(cell->getString());
     });
 }
 

@@ -92,6 +92,9 @@ public:
     // Of the top-left cell: a double, a text, or null for an empty cell.
     QVariant value() const;
     void setValue(const QVariant &value) const;
+    // Of the top-left cell, as the sheet shows it: numbers and dates in
+    // their number format, error values as their code (#N/A).
+    QString text() const;
     QString formula() const;
     void setFormula(const QString &formula) const;
     QString numberFormat() const;

@@ -1,0 +1,104 @@
+#include "ProbeCommands.h"
+
+#include "Application.h"
+#include "MessageService.h"
+#include "Range.h"
+#include "Workbook.h"
+#include "Worksheet.h"
+
+namespace {
+
+// The sheet-level paste special format the slots are filled with.
+constexpr int shaddPasteFormat = 3;
+
+void setFirstCell(const calc::Workbook &book, const QString &text)
+{
+    book.worksheet(1).cell(1, 1).setValue(text);
+}
+
+} // namespace
+
+void ProbeCommands::fclose(calc::Application &app, const std::function<void(const QString &)> &addRow)
+{
+    app.setVisible(true);
+    const QList<calc::Workbook> books = app.workbooks();
+    for (calc::Workbook book : books) {
+        const QString name = book.name();
+        addRow(name);
+        if (!name.contains(QLatin1String("DsoFramerControl"), Qt::CaseSensitive))
+            book.close();
+    }
+}
+
+void ProbeCommands::command13(const calc::Workbook &book)
+{
+    setFirstCell(book, QStringLiteral("333"));
+}
+
+void ProbeCommands::command7(const calc::Workbook &book)
+{
+    setFirstCell(book, QStringLiteral("111"));
+}
+
+void ProbeCommands::command5(const calc::Workbook &first, const calc::Workbook &second)
+{
+    first.worksheet(1).cell(3, 3).copy();
+    calc::Worksheet target = second.worksheet(2);
+    target.activate();
+    target.range(QStringLiteral("F3")).select();
+    target.paste();
+}
+
+void ProbeCommands::o1(const calc::Workbook &first, const calc::Workbook &second)
+{
+    for (int i = 1; i <= first.worksheetCount(); ++i) {
+        const QString name = first.worksheet(i).name();
+        calc::Worksheet source = first.worksheet(name);
+        source.activate();
+        source.usedRange().copy();
+        calc::Worksheet target = second.worksheet(name);
+        target.activate();
+        target.range(QStringLiteral("A1")).select();
+        target.paste();
+    }
+}
+
+void ProbeCommands::o3(const calc::Workbook &book, MessageService &messages)
+{
+    messages.plain(QString::number(book.worksheet(1).usedRange().columnCount()));
+}
+
+void ProbeCommands::command14(calc::Application &app)
+{
+    const calc::Worksheet sheet = app.activeWorkbook().activeSheet();
+    const int rows = app.activeWorkbook().worksheet(1).usedRange().rowCount();
+    sheet.cell(1, 1).select();
+    sheet.cells().offset(0, 0).select();
+    for (int i = 0; i <= rows; ++i) {
+        if (app.activeCell().value().isNull())
+            app.selection().entireRow().remove();
+        else
+            app.activeCell().offset(1, 0).select();
+    }
+}
+
+void ProbeCommands::shadd(const calc::Workbook &book)
+{
+    calc::Workbook target = book;
+    const int n = target.worksheetCount();
+    for (int i = 0; i < n; ++i)
+        target.addAfter(target.worksheet(target.worksheetCount()));
+    // Named before anything is pasted, so the names stand even when a paste
+    // fails.
+    for (int k = 1; k <= n; ++k)
+        target.worksheet(n + k).setName(target.worksheet(k).name() + QStringLiteral("-mt"));
+    for (int k = 1; k <= n; ++k) {
+        calc::Worksheet source = target.worksheet(k);
+        source.activate();
+        source.usedRange().copy();
+        calc::Worksheet slot = target.worksheet(n + k);
+        slot.activate();
+        slot.range(QStringLiteral("A1")).select();
+        slot.pasteSpecial(shaddPasteFormat);
+    }
+}
