@@ -7,6 +7,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qt6-translations-l10n
   libreoffice-calc libreoffice-dev libreoffice-dev-common
+  libreoffice-l10n-zh-cn  # Calc's own menus in Chinese on a Chinese desktop
   fonts-noto-cjk
   libx11-dev libxcb1-dev
   xvfb xauth x11-utils
