@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "FilePage.h"
 #include "Form3.h"
+#include "HiddenCommands.h"
 #include "InsertPage.h"
 #include "LegendPage.h"
 #include "MakerLinks.h"
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
@@ -70,6 +72,7 @@ Form1::Form1(Services services, QWidget *parent)
     buildWindow();
     load();
     connectMergeStarts();
+    buildHiddenCommands();
     Form3::setMainWindowShower([self = QPointer<Form1>(this)] {
         if (self)
             self->show();
@@ -231,6 +234,19 @@ void Form1::load()
     list1->setHorizontalExtent(FilePage::startExtent);
     // Over everything else of its frame, the output folder frame included.
     list1->raise();
+}
+
+void Form1::buildHiddenCommands()
+{
+    HiddenCommands::Places places;
+    places.frame5 = m_filePage->findChild<QWidget *>(QStringLiteral("Frame5"));
+    places.list1 = m_filePage->sourceList();
+    places.chainByNamePage = m_chainByName;
+    places.frame1 = m_chainByName->findChild<QWidget *>(QStringLiteral("Frame1"));
+    places.command1 = m_chainByName->findChild<QPushButton *>(QStringLiteral("Command1"));
+    MaintenanceCommands::Services services = m_services.maintenance;
+    services.messages = m_services.messages;
+    m_hiddenCommands = new HiddenCommands(places, services, this);
 }
 
 void Form1::connectMergeStarts()

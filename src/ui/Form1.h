@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MaintenanceCommands.h"
 #include "MergeRun.h"
 #include "WorkPaths.h"
 
@@ -11,6 +12,7 @@ class ChainAllPage;
 class ChainByNamePage;
 class FileDialogs;
 class FilePage;
+class HiddenCommands;
 class InsertPage;
 class LegendPage;
 class MergeLauncher;
@@ -43,6 +45,9 @@ public:
         std::function<void()> endProgram;
         // Starts the engine of each merge; empty: a new engine every time.
         MergeRun::EngineFactory engineFactory;
+        // The hidden commands' outside world; its message service is the
+        // window's.
+        MaintenanceCommands::Services maintenance;
     };
 
     explicit Form1(Services services, QWidget *parent = nullptr);
@@ -69,6 +74,7 @@ private:
     void buildPages(QWidget *client);
     void buildOptionFrames(QWidget *client);
     void connectMergeStarts();
+    void buildHiddenCommands();
     // What every page's settings start from: the source files, the option
     // frames under the pages and the output folder.
     MergeSettings sharedSettings() const;
@@ -92,6 +98,7 @@ private:
     InsertPage *m_insert = nullptr;
     LegendPage *m_legendPage = nullptr;
     std::unique_ptr<MergeLauncher> m_launcher;
+    HiddenCommands *m_hiddenCommands = nullptr;
 
     QRadioButton *m_shujugs = nullptr;
     QRadioButton *m_shuju = nullptr;
