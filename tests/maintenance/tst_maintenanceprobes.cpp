@@ -35,6 +35,7 @@ private slots:
     void exportWritesShownCells();
     void scrambledExport();
     void cancelledExportWritesNothing();
+    void oneRowSheetGivesClosingLineOnly();
 
 private:
     MaintenanceCommands commands(std::function<QString(const QString &)> chooseSaveFile = {});
@@ -324,6 +325,19 @@ void MaintenanceProbesTest::cancelledExportWritesNothing()
     commands([](const QString &) { return QString(); }).command9(false);
     QCOMPARE(shownTexts(m_boxes), QStringList());
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+}
+
+void MaintenanceProbesTest::oneRowSheetGivesClosingLineOnly()
+{
+    WorkbookFactory(*m_app).build({{QStringLiteral("A"), {{QStringLiteral("h1"), QStringLiteral("h2")}}}});
+    m_app->setVisible(true);
+    const QString path = m_dir.filePath(QStringLiteral("one-row.txt"));
+    commands([&](const QString &) { return path; }).command9(true);
+
+    QCOMPARE(shownTexts(m_boxes), QStringList());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\r\n"));
 }
 
 QTEST_GUILESS_MAIN(MaintenanceProbesTest)
