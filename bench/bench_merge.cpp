@@ -1,12 +1,18 @@
 // How long the merges take per source file, next to what the engine
-// needs just to open and close the same files.
+// needs just to open and close the same files, and how much memory the
+// program and its engine take at their peak.
 //
-//   bench_merge [--n 50,200] [--formats .xls,.xlsx] [--modes all,byname,sum,insert]
-//               [--values] [--keep]
+//   bench_merge [--n 50,200,500] [--formats .xls,.xlsx] [--modes all,byname,sum,insert]
+//               [--layouts 0/0,2/1] [--values] [--straight] [--growth] [--keep]
 //
 // Needs an X display (or the engine runs headless). The corpus is made once
 // per format in a temporary folder: N workbooks of three sheets of 500 rows
-// by 10 columns, with a formula column and number formats.
+// by 10 columns, with a formula column and number formats. A layout h/t
+// gives the chaining merges h header and t footer rows; with footer rows
+// the formula column runs on from block to block. --straight also times the
+// chaining merges pasting every block straight onto the target sheet;
+// --growth prints the milliseconds per block against the rows already on
+// the target, in tenths of the run.
 
 #include "Application.h"
 #include "ChainAllMerge.h"
@@ -23,12 +29,15 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -36,6 +45,7 @@ constexpr int sheetsPerFile = 3;
 constexpr int rowsPerSheet = 500;
 constexpr int columnsPerSheet = 10;
 
+// Notes when each row starts: the merges write the row's progress first.
 class SilentProgress : public ProgressView
 {
 public:
@@ -43,8 +53,28 @@ public:
     void addResult(const QString &) override {}
     void selectResult(int) override {}
     void setMaximum(int) override {}
-    void setValue(int) override {}
+    void setValue(int value) override
+    {
+        if (!m_clock.isValid())
+            m_clock.start();
+        if (value > int(m_rowStarts.size()))
+            m_rowStarts.push_back(m_clock.nsecsElapsed() / 1e6);
+    }
     void setCaption(const QString &) override {}
+
+    // Milliseconds each row took, from its start to the next one's; the
+    // last row has none.
+    std::vector<double> rowTimes() const
+    {
+        std::vector<double> times;
+        for (size_t i = 1; i < m_rowStarts.size(); ++i)
+            times.push_back(m_rowStarts[i] - m_rowStarts[i - 1]);
+        return times;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    std::vector<double> m_rowStarts;
 };
 
 class BenchHost : public MergeHost
@@ -55,6 +85,7 @@ public:
     void restoreMainWindow() override {}
     ProgressView &progress() override { return m_progress; }
     MessageService &messages() override { return m_messages; }
+    const SilentProgress &rows() const { return m_progress; }
 
 private:
     SilentProgress m_progress;
@@ -142,25 +173,81 @@ double floorSeconds(const QStringList &files)
     return seconds;
 }
 
+// The peak resident memory of a process and everything it started, in
+// MiB: the engine runs as a child of its launcher.
+double peakMiB(qint64 root)
+{
+    QMap<qint64, qint64> parents;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        bool ok = false;
+        const qint64 pid = it.fileName().toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile stat(it.filePath() + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            parents.insert(pid, fields[1].toLongLong());
+    }
+    double total = 0;
+    for (auto p = parents.cbegin(); p != parents.cend(); ++p) {
+        qint64 up = p.key();
+        while (up > 1 && up != root)
+            up = parents.value(up, 0);
+        if (up != root)
+            continue;
+        QFile status(QStringLiteral("/proc/%1/status").arg(p.key()));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                total += line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        }
+    }
+    return total;
+}
+
+double ownPeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
 struct MergeTiming
 {
-    double total = 0;   // from the start of the run to the hand-over
-    double startup = 0; // of which the engine's start
+    double total = 0;     // from the start of the run to the hand-over
+    double startup = 0;   // of which the engine's start
+    double engineMiB = 0; // the engine's peak, read at the hand-over
+    std::vector<double> rowMs;
 };
 
-MergeTiming timeMerge(const QString &mode, const QStringList &files, bool valuesOnly, const WorkPaths &paths)
+struct Layout
+{
+    int header = 0;
+    int footer = 0;
+    QString text() const { return QStringLiteral("%1/%2").arg(header).arg(footer); }
+};
+
+MergeTiming timeMerge(const QString &mode, const QStringList &files, bool valuesOnly, bool staged, const Layout &layout,
+                      const WorkPaths &paths)
 {
     MergeSettings settings;
     for (const QString &path : files)
         settings.sourceFiles.append({path, true});
     settings.valuesOnly = valuesOnly;
-    settings.headerRows = 1;
-    settings.footerRows = 1;
+    settings.allSheets = true;
+    settings.headerRows = layout.header;
+    settings.footerRows = layout.footer;
     for (int s = 1; s <= sheetsPerFile; ++s) {
         settings.targetSheetNames << sheetName(s);
         settings.sheetNames << sheetName(s);
-        settings.headerRowsPerSheet << 1;
-        settings.footerRowsPerSheet << 1;
+        settings.headerRowsPerSheet << layout.header;
+        settings.footerRowsPerSheet << layout.footer;
     }
     BenchHost host;
     MergeRun run(host, paths);
@@ -176,7 +263,9 @@ MergeTiming timeMerge(const QString &mode, const QStringList &files, bool values
     };
     run.setEngineFactory(factory);
     ChainAllMerge all;
+    all.setStaged(staged);
     ChainByNameMerge byName;
+    byName.setStaged(staged);
     SumByNameMerge sum;
     // The insert merge has its own frame; it writes into the output folder.
     settings.outputFolder = paths.outFolder();
@@ -190,9 +279,11 @@ MergeTiming timeMerge(const QString &mode, const QStringList &files, bool values
     else
         run.run(mode == QLatin1String("all") ? static_cast<MergeMode &>(all) : byName, settings);
     timing.total = clock.nsecsElapsed() / 1e9;
+    timing.rowMs = host.rows().rowTimes();
     // Handed over with an unsaved workbook: close it first, or the engine
     // would ask whether to save it.
     if (engine) {
+        timing.engineMiB = peakMiB(engine->processId());
         for (calc::Workbook &book : engine->workbooks())
             book.close(false);
         engine->quit();
@@ -208,6 +299,40 @@ QList<int> numbers(const QString &list)
     return values;
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Rows a chaining merge's target holds after `files` files.
+int stackedRows(int files, const Layout &layout)
+{
+    const int perSheet = rowsPerSheet - layout.header - layout.footer;
+    return files <= 0 ? 0 : files * sheetsPerFile * perSheet + layout.header;
+}
+
+void printGrowth(QTextStream &out, const MergeTiming &t, const QString &mode, const Layout &layout)
+{
+    const int n = int(t.rowMs.size());
+    const bool chaining = mode == QLatin1String("all") || mode == QLatin1String("byname");
+    out << "    growth (ms per block, median over each tenth; rows on the target at its start)\n";
+    for (int part = 0; part < 10 && n >= 10; ++part) {
+        const int from = part * n / 10;
+        const int to = (part + 1) * n / 10;
+        const double ms = median(std::vector<double>(t.rowMs.begin() + from, t.rowMs.begin() + to)) / sheetsPerFile;
+        const int rows =
+            mode == QLatin1String("byname") ? stackedRows(from, layout) / sheetsPerFile : stackedRows(from, layout);
+        out << "      files " << qSetFieldWidth(4) << from + 1 << qSetFieldWidth(0) << "-" << qSetFieldWidth(4) << to
+            << qSetFieldWidth(0) << "  " << qSetFieldWidth(8)
+            << (chaining ? QString::number(rows) : QStringLiteral("-")) << qSetFieldWidth(0) << " rows  "
+            << QString::number(ms, 'f', 1) << " ms per block\n";
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -215,11 +340,15 @@ int main(int argc, char **argv)
     QGuiApplication qapp(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("n"), QStringLiteral("Corpus sizes."), QStringLiteral("list"), "50,200"});
-    parser.addOption({QStringLiteral("formats"), QStringLiteral("Extensions."), QStringLiteral("list"), ".xlsx,.xls"});
+    parser.addOption({QStringLiteral("n"), QStringLiteral("Corpus sizes."), QStringLiteral("list"), "50,200,500"});
+    parser.addOption({QStringLiteral("formats"), QStringLiteral("Extensions."), QStringLiteral("list"), ".xls,.xlsx"});
     parser.addOption({QStringLiteral("modes"), QStringLiteral("all, byname, sum, insert."), QStringLiteral("list"),
                       "all,byname,sum,insert"});
+    parser.addOption({QStringLiteral("layouts"), QStringLiteral("Header/footer rows of the chaining merges."),
+                      QStringLiteral("list"), "0/0,2/1"});
     parser.addOption({QStringLiteral("values"), QStringLiteral("Also time the values-only paste.")});
+    parser.addOption({QStringLiteral("straight"), QStringLiteral("Also time pasting straight onto the target.")});
+    parser.addOption({QStringLiteral("growth"), QStringLiteral("Print ms per block against the target's rows.")});
     parser.addOption({QStringLiteral("keep"), QStringLiteral("Keep the corpus folder.")});
     parser.process(qapp);
 
@@ -230,7 +359,11 @@ int main(int argc, char **argv)
     const WorkPaths paths(dir.filePath(QStringLiteral("work")), QCoreApplication::applicationDirPath());
     QTextStream out(stdout);
     out << "corpus: " << dir.path() << "\n";
-    out << "format  mode    paste  N    total s  start s  per file s  floor per file s  ratio\n";
+    out << "format  mode    h/t  route     N    total s  start s  ms/file  floor ms/file  ratio  peak MiB\n";
+
+    QList<Layout> layouts;
+    for (const QString &item : parser.value(QStringLiteral("layouts")).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        layouts << Layout{item.section(QLatin1Char('/'), 0, 0).toInt(), item.section(QLatin1Char('/'), 1).toInt()};
 
     std::unique_ptr<calc::Application> maker = calc::Application::create();
     const QList<int> sizes = numbers(parser.value(QStringLiteral("n")));
@@ -242,19 +375,40 @@ int main(int argc, char **argv)
             trace(QStringLiteral("floor %1").arg(n));
             const double floor = floorSeconds(files) / n;
             for (const QString &mode : parser.value(QStringLiteral("modes")).split(QLatin1Char(','))) {
+                const bool chaining = mode == QLatin1String("all") || mode == QLatin1String("byname");
                 QList<bool> pastes{false};
-                if (parser.isSet(QStringLiteral("values")))
+                if (chaining && parser.isSet(QStringLiteral("values")))
                     pastes << true;
-                for (const bool valuesOnly : pastes) {
-                    trace(QStringLiteral("merge %1 %2").arg(mode).arg(valuesOnly));
-                    const MergeTiming t = timeMerge(mode, files, valuesOnly, paths);
-                    const double perFile = (t.total - t.startup) / n;
-                    out << qSetFieldWidth(8) << Qt::left << extension << mode << (valuesOnly ? "values" : "all")
-                        << qSetFieldWidth(5) << n << qSetFieldWidth(9) << QString::number(t.total, 'f', 2)
-                        << QString::number(t.startup, 'f', 2) << qSetFieldWidth(12) << QString::number(perFile, 'f', 3)
-                        << qSetFieldWidth(18) << QString::number(floor, 'f', 3) << qSetFieldWidth(0)
-                        << QString::number(perFile / floor, 'f', 2) << "\n";
-                    out.flush();
+                QList<bool> routes{true};
+                if (chaining && parser.isSet(QStringLiteral("straight")))
+                    routes << false;
+                // Header and footer rows matter to the chaining merges only.
+                const QList<Layout> modeLayouts = chaining ? layouts : QList<Layout>{Layout{}};
+                for (const Layout &layout : modeLayouts) {
+                    for (const bool valuesOnly : pastes) {
+                        for (const bool staged : routes) {
+                            trace(QStringLiteral("merge %1 %2 %3 %4")
+                                      .arg(mode, layout.text())
+                                      .arg(valuesOnly)
+                                      .arg(staged));
+                            const MergeTiming t = timeMerge(mode, files, valuesOnly, staged, layout, paths);
+                            const double perFile = (t.total - t.startup) / n * 1000;
+                            const QString route = valuesOnly  ? QStringLiteral("values")
+                                                  : !chaining ? QStringLiteral("-")
+                                                  : staged    ? QStringLiteral("staged")
+                                                              : QStringLiteral("straight");
+                            out << qSetFieldWidth(8) << Qt::left << extension << mode << qSetFieldWidth(5)
+                                << (chaining ? layout.text() : QStringLiteral("-")) << qSetFieldWidth(10) << route
+                                << qSetFieldWidth(5) << n << qSetFieldWidth(9) << QString::number(t.total, 'f', 2)
+                                << QString::number(t.startup, 'f', 2) << QString::number(perFile, 'f', 0)
+                                << qSetFieldWidth(15) << QString::number(floor * 1000, 'f', 0) << qSetFieldWidth(7)
+                                << QString::number(perFile / (floor * 1000), 'f', 2) << qSetFieldWidth(0)
+                                << QString::number(t.engineMiB + ownPeakMiB(), 'f', 0) << "\n";
+                            if (parser.isSet(QStringLiteral("growth")))
+                                printGrowth(out, t, mode, layout);
+                            out.flush();
+                        }
+                    }
                 }
             }
         }

@@ -29,13 +29,15 @@ MergeMode::Frame ChainAllMerge::frame() const
 
 void ChainAllMerge::prepare(MergeContext &context)
 {
-    if (context.merged.isNull())
-        return;
-    skipOnError([&] {
-        const int count = context.merged.worksheetCount();
-        for (int i = 1; i <= count; ++i)
-            skipOnError([&] { context.merged.worksheet(i).cells().clear(); });
-    });
+    m_stack.reset();
+    if (!context.merged.isNull()) {
+        skipOnError([&] {
+            const int count = context.merged.worksheetCount();
+            for (int i = 1; i <= count; ++i)
+                skipOnError([&] { context.merged.worksheet(i).cells().clear(); });
+        });
+    }
+    m_stack.emplace(targetSheet(context), m_staged && !context.settings.valuesOnly);
 }
 
 QList<int> ChainAllMerge::takenPositions(const MergeSettings &settings, int sheetCount)
@@ -71,7 +73,8 @@ void ChainAllMerge::copy(MergeContext &context)
         firstPosition = *std::min_element(settings.sheetPositions.cbegin(), settings.sheetPositions.cend());
         lastPosition = *std::max_element(settings.sheetPositions.cbegin(), settings.sheetPositions.cend());
     }
-    const calc::Worksheet target = targetSheet(context);
+    if (!m_stack)
+        m_stack.emplace(targetSheet(context), m_staged && !settings.valuesOnly);
     for (const int p : takenPositions(settings, count)) {
         // A sheet both first and last (the one sheet of the one file) gives
         // a first block.
@@ -80,13 +83,17 @@ void ChainAllMerge::copy(MergeContext &context)
                                                                                    : SheetBlocks::Role::Middle;
         calc::Worksheet source;
         skipOnError([&] { source = context.source.worksheet(p); });
-        SheetBlocks::copyBlockToSheet(source, target, role, settings.headerRows, settings.footerRows, context.rowLimit,
-                                      settings.valuesOnly);
+        SheetBlocks::copyBlockToSheet(source, *m_stack, role, settings.headerRows, settings.footerRows,
+                                      context.rowLimit, settings.valuesOnly);
     }
 }
 
 void ChainAllMerge::finish(MergeContext &context)
 {
+    if (m_stack) {
+        m_stack->finish();
+        m_stack.reset();
+    }
     if (context.settings.removeEmptyRows)
         SheetBlocks::deleteEmptyRows({targetSheet(context)}, context.host.progress());
     MergeRun::showCompletionMessage(context.host);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "BlockStack.h"
 #include "MergeMode.h"
 
 #include <QList>
+#include <optional>
 
 namespace calc {
 class Workbook;
@@ -29,7 +31,14 @@ public:
     // sheets: every one, or the chosen ones up to 31 that it has.
     static QList<int> takenPositions(const MergeSettings &settings, int sheetCount);
 
+    // Off: every block is pasted onto the target sheet at once, the slower
+    // route that stacking on helper sheets must match.
+    void setStaged(bool staged) { m_staged = staged; }
+
 private:
     static calc::Worksheet targetSheet(const MergeContext &context);
     static void nameSheets(calc::Workbook &merged);
+
+    bool m_staged = true;
+    std::optional<BlockStack> m_stack;
 };

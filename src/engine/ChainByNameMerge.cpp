@@ -20,6 +20,8 @@ MergeMode::Frame ChainByNameMerge::frame() const
 
 void ChainByNameMerge::prepare(MergeContext &context)
 {
+    m_stacks.clear();
+    m_lastStacked.clear();
     if (context.merged.isNull())
         return;
     const QStringList &names = context.settings.targetSheetNames;
@@ -69,13 +71,36 @@ void ChainByNameMerge::copy(MergeContext &context)
         const int t = settings.footerRowsPerSheet.value(j, 0);
         calc::Worksheet source;
         skipOnError([&] { source = context.source.worksheet(name); });
-        SheetBlocks::copyBlockToSheet(source, targetSheet(context, name), role, h, t, context.rowLimit,
+        SheetBlocks::copyBlockToSheet(source, stackFor(context, name), role, h, t, context.rowLimit,
                                       settings.valuesOnly);
+        m_lastStacked = name;
     }
+}
+
+BlockStack &ChainByNameMerge::stackFor(const MergeContext &context, const QString &name)
+{
+    auto it = m_stacks.find(name);
+    if (it == m_stacks.end())
+        it = m_stacks.insert(name, BlockStack(targetSheet(context, name), m_staged && !context.settings.valuesOnly));
+    return *it;
+}
+
+void ChainByNameMerge::finishStacks()
+{
+    // The sheet that got the last block is finished last, so it is the
+    // active one as after pasting straight onto it.
+    for (auto it = m_stacks.begin(); it != m_stacks.end(); ++it) {
+        if (it.key() != m_lastStacked)
+            it->finish();
+    }
+    if (m_stacks.contains(m_lastStacked))
+        m_stacks.find(m_lastStacked)->finish();
+    m_stacks.clear();
 }
 
 void ChainByNameMerge::finish(MergeContext &context)
 {
+    finishStacks();
     if (context.settings.removeEmptyRows) {
         QList<calc::Worksheet> sheets;
         for (const QString &name : context.settings.sheetNames)

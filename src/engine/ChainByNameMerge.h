@@ -1,7 +1,9 @@
 #pragma once
 
+#include "BlockStack.h"
 #include "MergeMode.h"
 
+#include <QMap>
 #include <QString>
 
 namespace calc {
@@ -21,8 +23,18 @@ public:
     void copy(MergeContext &context) override;
     void finish(MergeContext &context) override;
 
+    // Off: every block is pasted onto its target sheet at once, the slower
+    // route that stacking on helper sheets must match.
+    void setStaged(bool staged) { m_staged = staged; }
+
 private:
     static void nameTargetSheet(MergeContext &context, int index, const QString &name);
     // The merged workbook's sheet of that name; null when there is none.
     static calc::Worksheet targetSheet(const MergeContext &context, const QString &name);
+    BlockStack &stackFor(const MergeContext &context, const QString &name);
+    void finishStacks();
+
+    bool m_staged = true;
+    QMap<QString, BlockStack> m_stacks;
+    QString m_lastStacked; // the name whose target got the last block
 };

@@ -1,5 +1,6 @@
 #include "SheetBlocks.h"
 
+#include "BlockStack.h"
 #include "MergeTexts.h"
 #include "ProgressView.h"
 #include "Range.h"
@@ -43,13 +44,13 @@ QString copyBlock(Role role, int h, int t, int lastDataRow, int width)
     return topLeft + QLatin1Char(':') + calc::CellAddress::absolute(corner);
 }
 
-void copyBlockToSheet(const calc::Worksheet &source, const calc::Worksheet &target, Role role, int h, int t,
+void copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role, int h, int t,
                       const QString &rowLimit, bool valuesOnly)
 {
     if (source.isNull())
         return;
     calc::Worksheet src = source;
-    calc::Worksheet dst = target;
+    calc::Worksheet dst = stack.target();
     int width = 1;
     skipOnError([&] {
         src.activate();
@@ -61,6 +62,15 @@ void copyBlockToSheet(const calc::Worksheet &source, const calc::Worksheet &targ
         return; // nothing new on the buffer: a paste now would repeat an older block
     if (dst.isNull())
         return; // no such target sheet: the block stays on the buffer and lands nowhere
+    int row = 1;
+    if (!valuesOnly) {
+        skipOnError([&] {
+            if (role != Role::First)
+                row = stack.pasteRow();
+        });
+        stack.paste(row, *calc::CellAddress::parse(block));
+        return;
+    }
     QString pasteCell = QStringLiteral("A1");
     skipOnError([&] {
         dst.activate();
@@ -68,12 +78,7 @@ void copyBlockToSheet(const calc::Worksheet &source, const calc::Worksheet &targ
             pasteCell = QStringLiteral("A%1").arg(dst.usedRange().rowCount() + 1);
         dst.range(pasteCell).select();
     });
-    skipOnError([&] {
-        if (valuesOnly)
-            dst.range(pasteCell).pasteSpecial(calc::PasteType::ValuesAndNumberFormats);
-        else
-            dst.paste();
-    });
+    skipOnError([&] { dst.range(pasteCell).pasteSpecial(calc::PasteType::ValuesAndNumberFormats); });
 }
 
 namespace {

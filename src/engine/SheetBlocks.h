@@ -6,6 +6,7 @@
 namespace calc {
 class Worksheet;
 }
+class BlockStack;
 class ProgressView;
 
 // Moving data between a source sheet and a target sheet in blocks of whole
@@ -30,10 +31,10 @@ int blockWidth(const calc::Worksheet &source);
 // first block, footer rows t dropped before the last.
 QString copyBlock(Role role, int h, int t, int lastDataRow, int width);
 
-// Copies the role's block of `source` and pastes it into `target`: at A1 for
-// a first block, else below the rows already there (used row count + 1).
-// Values only pastes values and number formats.
-void copyBlockToSheet(const calc::Worksheet &source, const calc::Worksheet &target, Role role, int h, int t,
+// Copies the role's block of `source` and pastes it onto the stack's target
+// sheet: at A1 for a first block, else below the rows already there (used
+// row count + 1). Values only pastes values and number formats.
+void copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role, int h, int t,
                       const QString &rowLimit, bool valuesOnly);
 
 // Deletes every row that holds nothing, bottom up, sheet by sheet, showing

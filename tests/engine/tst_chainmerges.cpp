@@ -36,6 +36,8 @@ private slots:
     void removesEmptyRows();
     void mergedWorkbookSheets_data();
     void mergedWorkbookSheets();
+    void bothRoutesStackAlike_data();
+    void bothRoutesStackAlike();
 
 private:
     // Writes the file once for each spec, file number and extension.
@@ -44,7 +46,7 @@ private:
     // Runs the merge on the suite's engine and returns its merged workbook;
     // the sources must come out byte for byte as they went in.
     calc::Workbook merge(Chain chain, const MergeSettings &settings, RecordingMergeHost &host,
-                         const QString &programFolder = {});
+                         const QString &programFolder = {}, bool staged = true);
 
     std::shared_ptr<calc::Application> m_engine;
     QTemporaryDir m_dir;
@@ -101,13 +103,17 @@ MergeSettings TestChainMerges::settingsFor(Chain chain, const QList<SourceFile> 
 }
 
 calc::Workbook TestChainMerges::merge(Chain chain, const MergeSettings &settings, RecordingMergeHost &host,
-                                      const QString &programFolder)
+                                      const QString &programFolder, bool staged)
 {
     const auto before = digests(settings.sourceFiles);
     MergeRun run(host, WorkPaths(m_dir.filePath(QStringLiteral("work")),
                                  programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder));
     run.setEngineFactory([this] { return m_engine; });
     const auto mode = makeMode(chain);
+    if (auto *all = dynamic_cast<ChainAllMerge *>(mode.get()))
+        all->setStaged(staged);
+    if (auto *byName = dynamic_cast<ChainByNameMerge *>(mode.get()))
+        byName->setStaged(staged);
     if (run.run(*mode, settings) != MergeRun::Outcome::HandedOver)
         return {};
     if (digests(settings.sourceFiles) != before) {
@@ -431,6 +437,78 @@ void TestChainMerges::mergedWorkbookSheets()
     for (const calc::Worksheet &sheet : merged.worksheets()) {
         if (sheet.name() != receiving)
             QCOMPARE(sheet.usedRange().values(), calc::CellGrid({{QVariant()}}));
+    }
+}
+
+void TestChainMerges::bothRoutesStackAlike_data()
+{
+    QTest::addColumn<Chain>("chain");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("all .xls") << Chain::All << ".xls";
+    QTest::newRow("by name .xlsx") << Chain::ByName << ".xlsx";
+}
+
+// Sixty files whose blocks carry formulas that continue from block to block
+// (footer rows dropped), references inside and outside the block, number
+// formats, a wider sheet and a shorter one: stacking on helper sheets gives
+// the target sheet that pasting each block straight onto it gives.
+void TestChainMerges::bothRoutesStackAlike()
+{
+    QFETCH(Chain, chain);
+    QFETCH(QString, extension);
+
+    QStringList distinct;
+    for (int k = 1; k <= 6; ++k) {
+        QList<FixtureSheet> sheets;
+        for (const QString &name : {QStringLiteral("Data"), QStringLiteral("More")}) {
+            FixtureSheet sheet{name, {{"Item", "Twice", "Running", "Scaled", "Day"}, {0.5, "unit"}}};
+            const bool shorter = k == 5 && name == QLatin1String("More");
+            const bool wider = k == 4 && name == QLatin1String("More");
+            for (int r = 3; r <= (shorter ? 10 : 40); ++r) {
+                QList<QVariant> row{k * 1000 + (name == QLatin1String("Data") ? 0 : 100) + r,
+                                    QStringLiteral("=A%1*2").arg(r), QStringLiteral("=$A$3+A%1").arg(r),
+                                    QStringLiteral("=A%1*$A$2").arg(r), 45000 + r};
+                if (wider)
+                    row << r * 3;
+                sheet.cells << row;
+            }
+            sheet.cells << QList<QVariant>{"Total", QStringLiteral("=SUM(B3:B%1)").arg(sheet.cells.size())};
+            sheet.numberFormats = {{"A3:A40", "0.00"}, {"C3:C40", "#,##0.000"}, {"E3:E40", "YYYY-MM-DD"}};
+            sheets << sheet;
+        }
+        const QString path = m_dir.filePath(QStringLiteral("src/routes%1%2").arg(k).arg(extension));
+        if (!QFile::exists(path))
+            WorkbookFactory(*m_engine).write(path, sheets);
+        distinct << path;
+    }
+    QList<SourceFile> sources;
+    for (int f = 0; f < 60; ++f)
+        sources << SourceFile{distinct[f % distinct.size()]};
+    MergeSettings settings = settingsFor(chain, sources, 2, 1);
+    settings.allSheets = true;
+
+    RecordingMergeHost straightHost;
+    const calc::Workbook straight = merge(chain, settings, straightHost, {}, false);
+    QVERIFY(!straight.isNull());
+    RecordingMergeHost stagedHost;
+    const calc::Workbook staged = merge(chain, settings, stagedHost, {}, true);
+    QVERIFY(!staged.isNull());
+    QVERIFY(!(staged == straight));
+
+    QCOMPARE(sheetNamesOf(staged), sheetNamesOf(straight));
+    const calc::Worksheet expected = targetOf(chain, straight);
+    const calc::Worksheet actual = targetOf(chain, staged);
+    const calc::Range used = expected.usedRange();
+    QCOMPARE(actual.usedRange().address(), used.address());
+    QVERIFY(used.rowCount() > 2000);
+    const QString all =
+        QStringLiteral("A1:") + calc::CellAddress::absolute({used.rect().lastColumn, used.rect().lastRow,
+                                                             used.rect().lastColumn, used.rect().lastRow});
+    QCOMPARE(actual.range(all).formulas(), expected.range(all).formulas());
+    QCOMPARE(actual.range(all).values(), expected.range(all).values());
+    for (int r = 1; r <= used.rect().lastRow; r += 7) {
+        for (int c = 1; c <= used.rect().lastColumn; ++c)
+            QCOMPARE(actual.cell(r, c).numberFormat(), expected.cell(r, c).numberFormat());
     }
 }
 

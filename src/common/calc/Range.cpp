@@ -20,6 +20,7 @@
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
+#include <com/sun/star/table/CellAddress.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
@@ -380,6 +381,22 @@ void Range::copy() const
     });
 }
 
+void Range::copyTo(const Range &destination) const
+{
+    guarded("Range.Copy", [&] {
+        const auto &to = *destination.m_sheet.d;
+        if (to.book != m_sheet.d->book)
+            throw CalcError(QStringLiteral("A copy by range stays within one workbook"));
+        Reference<css::sheet::XCellRangeMovement> move(to.sheet, UNO_QUERY_THROW);
+        Reference<css::sheet::XCellRangeAddressable> from(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        css::table::CellAddress cell;
+        cell.Sheet = sal_Int16(to.index());
+        cell.Column = destination.m_rect.firstColumn - 1;
+        cell.Row = destination.m_rect.firstRow - 1;
+        move->copyRange(cell, from->getRangeAddress());
+    });
+}
+
 void Range::clear() const
 {
     guarded("Range.Clear", [&] {
@@ -627,6 +644,21 @@ CellGrid Range::values() const
             cells.reserve(row.getLength());
             for (const auto &cell : row)
                 cells.append(fromAny(cell));
+            grid.append(cells);
+        }
+        return grid;
+    });
+}
+
+QList<QStringList> Range::formulas() const
+{
+    return guarded("Range.Formula", [&] {
+        Reference<css::sheet::XCellRangeFormula> data(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        QList<QStringList> grid;
+        for (const auto &row : data->getFormulaArray()) {
+            QStringList cells;
+            for (const auto &cell : row)
+                cells.append(toQ(cell));
             grid.append(cells);
         }
         return grid;

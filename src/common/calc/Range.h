@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <utility>
 
@@ -62,6 +63,11 @@ public:
     void select() const;
     // Puts the range into the copy buffer, replacing what was there.
     void copy() const;
+    // Copies the range, values, formulas and formats, within its workbook so
+    // that its top-left cell lands on `destination`'s top-left cell;
+    // references move as in a paste. The copy buffer is neither used nor
+    // changed.
+    void copyTo(const Range &destination) const;
     // Contents and formats.
     void clear() const;
     // Whole rows are removed; other ranges shift the cells below up.
@@ -101,6 +107,8 @@ public:
     void setNumberFormat(const QString &format) const;
     // Every cell at once, rows of columns.
     CellGrid values() const;
+    // Every cell's formula, or its content as typed where it holds none.
+    QList<QStringList> formulas() const;
     void setValues(const CellGrid &values) const;
 
 private:

@@ -145,6 +145,14 @@ void Worksheet::pasteSpecial(int format)
     throw CalcError(QStringLiteral("Worksheet.PasteSpecial %1 is not supported").arg(format));
 }
 
+void Worksheet::remove()
+{
+    guarded("Worksheet.Delete", [&] {
+        d->book->checkOpen();
+        d->book->doc->getSheets()->removeByName(toO(name()));
+    });
+}
+
 void Worksheet::copyAfter(const Worksheet &after) const
 {
     guarded("Worksheet.Copy", [&] {

@@ -39,6 +39,8 @@ public:
     // The sheet-level paste special of the original takes clipboard formats
     // that have no meaning here; it always fails.
     void pasteSpecial(int format);
+    // Removes the sheet from its workbook; the handle is dead after.
+    void remove();
     // Copies the whole sheet behind `after`, usually a sheet of another
     // workbook; a name taken there is made unique.
     void copyAfter(const Worksheet &after) const;
