@@ -159,7 +159,15 @@ QStringList makeCorpus(calc::Application &app, const QString &folder, const QStr
     return files;
 }
 
-double floorSeconds(const QStringList &files)
+double peakMiB(qint64 root);
+
+struct Floor
+{
+    double seconds = 0;
+    double engineMiB = 0;
+};
+
+Floor floorOf(const QStringList &files)
 {
     std::unique_ptr<calc::Application> app = calc::Application::create();
     QElapsedTimer clock;
@@ -168,9 +176,9 @@ double floorSeconds(const QStringList &files)
         calc::Workbook book = app->open(path);
         book.close(false);
     }
-    const double seconds = clock.nsecsElapsed() / 1e9;
+    Floor floor{clock.nsecsElapsed() / 1e9, peakMiB(app->processId())};
     app->quit();
-    return seconds;
+    return floor;
 }
 
 // The peak resident memory of a process and everything it started, in
@@ -373,7 +381,12 @@ int main(int argc, char **argv)
         for (const int n : sizes) {
             const QStringList files = corpus.mid(0, n);
             trace(QStringLiteral("floor %1").arg(n));
-            const double floor = floorSeconds(files) / n;
+            const Floor measured = floorOf(files);
+            const double floor = measured.seconds / n;
+            out << qSetFieldWidth(8) << Qt::left << extension << "floor" << qSetFieldWidth(15) << ""
+                << qSetFieldWidth(5) << n << qSetFieldWidth(27) << "" << qSetFieldWidth(15)
+                << QString::number(floor * 1000, 'f', 0) << qSetFieldWidth(7) << "" << qSetFieldWidth(0)
+                << QString::number(measured.engineMiB, 'f', 0) << "\n";
             for (const QString &mode : parser.value(QStringLiteral("modes")).split(QLatin1Char(','))) {
                 const bool chaining = mode == QLatin1String("all") || mode == QLatin1String("byname");
                 QList<bool> pastes{false};
