@@ -4,7 +4,6 @@
 #include "MessageService.h"
 #include "PageControls.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -88,24 +87,16 @@ void ChainByNamePage::buildControls()
             [this](int index) { writePick(m_biaotoulist, m_combo2->itemText(index)); });
     connect(m_combo3, &QComboBox::activated, this,
             [this](int index) { writePick(m_biaoweilist, m_combo3->itemText(index)); });
+    // The box would also take typed text that names an item as a pick when
+    // its edit field loses the focus or Enter is pressed in it (opening the
+    // drop-down is enough): cut that path, so typed text never writes.
     for (QComboBox *combo : {m_combo2, m_combo3}) {
         combo->setCompleter(nullptr);
-        combo->lineEdit()->installEventFilter(this);
+        QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
     }
 
     for (QListWidget *list : {m_sheetchoose, m_biaotoulist, m_biaoweilist})
         connect(list, &QListWidget::currentRowChanged, this, &ChainByNamePage::followRow);
-}
-
-bool ChainByNamePage::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter in a picker would choose the item matching the typed text.
-    if (event->type() == QEvent::KeyPress && (watched == m_combo2->lineEdit() || watched == m_combo3->lineEdit())) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 MergeSettings ChainByNamePage::mergeSettings() const

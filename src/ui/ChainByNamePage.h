@@ -41,9 +41,6 @@ public:
 signals:
     void mergeRequested(const MergeSettings &settings);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void buildControls();
     void fillChosen(bool tickedOnly);

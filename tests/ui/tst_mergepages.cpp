@@ -27,6 +27,8 @@ private slots:
     void picks_data();
     void picks();
     void typedTextReachesNoRow();
+    void leavingAPickerWritesNothing_data();
+    void leavingAPickerWritesNothing();
     void chosenRowsKeepInStep();
     void tickAllAndNone();
     void chainByNameSettings();
@@ -259,6 +261,68 @@ void TestMergePages::typedTextReachesNoRow()
     // An arrow key in the box is a pick: the item after the current one.
     QTest::keyClick(t.find<QComboBox>("Combo2"), Qt::Key_Down);
     QCOMPARE(texts(t.list("biaotoulist")), (QStringList{"1", "1"}));
+}
+
+void TestMergePages::leavingAPickerWritesNothing_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("typed"); // empty: the start text stays
+    QTest::addColumn<QString>("leave"); // how the picker loses the focus
+    QTest::addColumn<QStringList>("chosen");
+
+    const QStringList ticked{"+A", "+B"};
+    QTest::newRow("header, typed, another control focused") << "Combo2"
+                                                            << "7"
+                                                            << "focus" << ticked;
+    QTest::newRow("footer, typed, another control focused") << "Combo3"
+                                                            << "12"
+                                                            << "focus" << ticked;
+    QTest::newRow("header, start text, drop-down opened and closed") << "Combo2"
+                                                                     << ""
+                                                                     << "drop-down" << ticked;
+    QTest::newRow("footer, start text, no chosen row, drop-down opened and closed") << "Combo3"
+                                                                                    << ""
+                                                                                    << "drop-down" << QStringList{};
+}
+
+void TestMergePages::leavingAPickerWritesNothing()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    QFETCH(QStringList, chosen);
+
+    FormUnderTest t;
+    QStringList zeros;
+    for (qsizetype i = 0; i < chosen.size(); ++i)
+        zeros << QStringLiteral("+0");
+    fillSheets(t.list("sheetchoose"), chosen);
+    fillSheets(t.list("biaotoulist"), zeros);
+    fillSheets(t.list("biaoweilist"), zeros);
+    t.list("List12")->setCurrentRow(3); // the chain-by-sheet-name page, so its controls can take the focus
+    t.form->show();
+    t.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(t.form.get()));
+
+    auto *picker = t.find<QComboBox>(combo.toLatin1());
+    picker->lineEdit()->setFocus();
+    QTRY_VERIFY(picker->lineEdit()->hasFocus());
+    if (!typed.isEmpty()) {
+        picker->lineEdit()->selectAll();
+        QTest::keyClicks(picker->lineEdit(), typed);
+    }
+    if (leave == QLatin1String("focus")) {
+        t.list("sheetchoose")->setFocus();
+        QTRY_VERIFY(!picker->lineEdit()->hasFocus());
+    } else {
+        picker->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(picker->view()->window()));
+        picker->hidePopup();
+    }
+
+    QCOMPARE(tickedTexts(t.list("biaotoulist")), zeros);
+    QCOMPARE(tickedTexts(t.list("biaoweilist")), zeros);
+    QVERIFY(t.messages.shown().isEmpty());
 }
 
 void TestMergePages::chosenRowsKeepInStep()
