@@ -63,6 +63,11 @@ std::optional<ProcessKiller::Entry> ProcessKiller::readEntry(const QString &dir,
     const QByteArray state = stat->fields.at(0);
     if (state == "Z" || state == "X")
         return std::nullopt; // already ended
+    // Field 9: the kernel's flags, with one that marks a process on its way
+    // out.
+    constexpr quint64 exiting = 0x4;
+    if (stat->fields.at(6).toULongLong() & exiting)
+        return std::nullopt;
     Entry entry;
     entry.pid = pid;
     entry.exeName = exeName(dir, stat->name);
@@ -88,11 +93,30 @@ QList<ProcessKiller::Entry> ProcessKiller::snapshot() const
     return entries;
 }
 
+bool ProcessKiller::killPending(qint64 pid) const
+{
+    QFile f(m_root + QStringLiteral("/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    constexpr quint64 sigkillBit = quint64(1) << (SIGKILL - 1);
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("ShdPnd:") || line.startsWith("SigPnd:")) {
+            if (line.mid(7).trimmed().toULongLong(nullptr, 16) & sigkillBit)
+                return true;
+        }
+    }
+    return false;
+}
+
 void ProcessKiller::KillProcessByName(const QString &name) const
 {
     const QString wanted = name.toLower();
     for (const Entry &entry : snapshot()) {
         if (entry.exeName.toLower() != wanted)
+            continue;
+        // Ended already, though not yet gone: a call made right after the
+        // one that ended it goes on to the next.
+        if (killPending(entry.pid))
             continue;
         // A process that cannot be ended (another user's, or one gone
         // meanwhile) still ends the call.

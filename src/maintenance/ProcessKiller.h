@@ -24,12 +24,13 @@ public:
         QString exeName;
         quint64 startTime = 0;
     };
-    // Running processes (ended ones waiting for their parent left out),
+    // Running processes (ended ones, and ones on their way out, left out),
     // oldest first.
     QList<Entry> snapshot() const;
 
 private:
     std::optional<Entry> readEntry(const QString &dir, qint64 pid) const;
+    bool killPending(qint64 pid) const;
 
     QString m_root;
 };

@@ -22,8 +22,11 @@ constexpr int belowPageTop = 7080;
 
 QString chooseSaveFile(QWidget *owner, const QString &filter)
 {
+    // An existing file is replaced without a question, as the export has
+    // always done.
     return QFileDialog::getSaveFileName(owner, QString(), QString(),
-                                        filter + QStringLiteral(" (") + filter + QLatin1Char(')'));
+                                        filter + QStringLiteral(" (") + filter + QLatin1Char(')'), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 } // namespace
