@@ -47,18 +47,22 @@ public:
 };
 
 // One main window over a temporary work folder, with every outside service
-// answered or recorded.
+// answered or recorded. Merges started in it get their engine from
+// engineFactory and their template workbooks from programFolder (by default
+// a folder that holds none).
 struct FormUnderTest
 {
     QTemporaryDir home;
-    WorkPaths paths{home.path() + QStringLiteral("/MTQHB"), home.path() + QStringLiteral("/program")};
+    WorkPaths paths;
     ScriptedMessageService messages;
     RecordingShell shell;
     ScriptedFileDialogs dialogs;
     int endRequests = 0;
     std::unique_ptr<Form1> form;
 
-    FormUnderTest()
+    explicit FormUnderTest(MergeRun::EngineFactory engineFactory = {}, const QString &programFolder = {})
+        : paths(home.path() + QStringLiteral("/MTQHB"),
+                programFolder.isEmpty() ? home.path() + QStringLiteral("/program") : programFolder)
     {
         Form1::Services services;
         services.paths = paths;
@@ -66,6 +70,7 @@ struct FormUnderTest
         services.shell = &shell;
         services.dialogs = &dialogs;
         services.endProgram = [this] { ++endRequests; };
+        services.engineFactory = std::move(engineFactory);
         form = std::make_unique<Form1>(services);
     }
 

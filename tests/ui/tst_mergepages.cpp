@@ -50,6 +50,9 @@ private:
     static void fillSheets(QListWidget *list, const QStringList &spec);
     // Rows with their ticks: "+name" ticked, "name" not.
     static QStringList tickedTexts(const QListWidget *list);
+    // Chosen rows as a rebuild leaves them, each with "0" and "0"; returns
+    // the rows of either count list, as tickedTexts gives them.
+    static QStringList setChosen(const FormUnderTest &t, const QStringList &chosen);
     static void clickRow(QListWidget *list, int row, bool twice = false);
     static void click(const FormUnderTest &t, const char *button)
     {
@@ -76,6 +79,17 @@ QStringList TestMergePages::tickedTexts(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         out << (list->item(i)->checkState() == Qt::Checked ? QStringLiteral("+") : QString()) + list->item(i)->text();
     return out;
+}
+
+QStringList TestMergePages::setChosen(const FormUnderTest &t, const QStringList &chosen)
+{
+    QStringList zeros;
+    for (qsizetype i = 0; i < chosen.size(); ++i)
+        zeros << QStringLiteral("+0");
+    fillSheets(t.list("sheetchoose"), chosen);
+    fillSheets(t.list("biaotoulist"), zeros);
+    fillSheets(t.list("biaoweilist"), zeros);
+    return zeros;
 }
 
 void TestMergePages::clickRow(QListWidget *list, int row, bool twice)
@@ -213,12 +227,7 @@ void TestMergePages::picks()
     QFETCH(QString, message);
 
     FormUnderTest t;
-    fillSheets(t.list("sheetchoose"), chosen);
-    QStringList zeros;
-    for (qsizetype i = 0; i < chosen.size(); ++i)
-        zeros << QStringLiteral("+0");
-    fillSheets(t.list("biaotoulist"), zeros);
-    fillSheets(t.list("biaoweilist"), zeros);
+    setChosen(t, chosen);
     t.form->show();
 
     pick(t.find<QComboBox>(combo.toLatin1()), picked);
@@ -293,12 +302,7 @@ void TestMergePages::leavingAPickerWritesNothing()
     QFETCH(QStringList, chosen);
 
     FormUnderTest t;
-    QStringList zeros;
-    for (qsizetype i = 0; i < chosen.size(); ++i)
-        zeros << QStringLiteral("+0");
-    fillSheets(t.list("sheetchoose"), chosen);
-    fillSheets(t.list("biaotoulist"), zeros);
-    fillSheets(t.list("biaoweilist"), zeros);
+    const QStringList zeros = setChosen(t, chosen);
     t.list("List12")->setCurrentRow(3); // the chain-by-sheet-name page, so its controls can take the focus
     t.form->show();
     t.form->activateWindow();

@@ -83,33 +83,17 @@ calc::CellGrid summed(int s)
     return grid;
 }
 
-struct FormWithEngine
+// The engine outlives the window, as it outlives the program for a user.
+struct KeptEngineHolder
 {
-    QTemporaryDir home;
-    WorkPaths paths{home.path() + QStringLiteral("/MTQHB"), QCoreApplication::applicationDirPath()};
-    ScriptedMessageService messages;
-    RecordingShell shell;
-    ScriptedFileDialogs dialogs;
     KeptEngine engine;
-    std::unique_ptr<Form1> form;
+};
 
+struct FormWithEngine : KeptEngineHolder, FormUnderTest
+{
     FormWithEngine()
+        : FormUnderTest(engine.factory(), QCoreApplication::applicationDirPath())
     {
-        Form1::Services services;
-        services.paths = paths;
-        services.messages = &messages;
-        services.shell = &shell;
-        services.dialogs = &dialogs;
-        services.endProgram = [] {};
-        services.engineFactory = engine.factory();
-        form = std::make_unique<Form1>(services);
-    }
-    template <class T = QWidget> T *find(const char *name) const
-    {
-        T *w = form->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control named %s", name);
-        return w;
     }
 };
 
