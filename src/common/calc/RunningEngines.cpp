@@ -89,9 +89,15 @@ void RunningEngines::remember(const Application &app)
     if (!process || process->pid() <= 0 || process->pipeName().isEmpty())
         return;
     QDir().mkpath(registryDir());
-    QSaveFile f(notePath(process->pid()));
+    const QString path = notePath(process->pid());
+    // An instance attached to again keeps the process that started it; the
+    // note is only renewed, so it counts as the one shown last.
+    qint64 startedBy = QCoreApplication::applicationPid();
+    if (const auto earlier = readNote(QFileInfo(path)))
+        startedBy = earlier->startedBy;
+    QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly)) {
-        f.write(process->pipeName().toUtf8() + '\n' + QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+        f.write(process->pipeName().toUtf8() + '\n' + QByteArray::number(startedBy) + '\n');
         f.commit();
     }
 }
