@@ -4,7 +4,9 @@
 #include "MessageService.h"
 #include "PageControls.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <algorithm>
 
 using namespace pagecontrols;
@@ -75,6 +77,7 @@ void ChainByNamePage::buildControls()
         if (row >= 0)
             add->click();
     });
+    m_list2->installEventFilter(this);
     connect(addAll, &QPushButton::clicked, this, &ChainByNamePage::takeAll);
     connect(delAll, &QPushButton::clicked, this, &ChainByNamePage::emptyChosen);
     connect(all, &QPushButton::clicked, this, [this] { tickChosen(true); });
@@ -97,6 +100,18 @@ void ChainByNamePage::buildControls()
 
     for (QListWidget *list : {m_sheetchoose, m_biaotoulist, m_biaoweilist})
         connect(list, &QListWidget::currentRowChanged, this, &ChainByNamePage::followRow);
+}
+
+bool ChainByNamePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list2 && event->type() == QEvent::FocusIn) {
+        // A list that takes the focus from the keyboard makes its first row
+        // current. No row was clicked, ticked or moved to: let it do so
+        // without a rebuild, which would drop the counts picked so far.
+        const QSignalBlocker quiet(m_list2);
+        return static_cast<QObject *>(m_list2)->event(event);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 MergeSettings ChainByNamePage::mergeSettings() const

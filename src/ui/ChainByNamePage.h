@@ -41,6 +41,9 @@ public:
 signals:
     void mergeRequested(const MergeSettings &settings);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildControls();
     void fillChosen(bool tickedOnly);

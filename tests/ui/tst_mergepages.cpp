@@ -23,6 +23,7 @@ class TestMergePages : public QObject
 private slots:
     void chainByNameRebuild_data();
     void chainByNameRebuild();
+    void keyboardFocusRebuildsNothing();
     void takeAllAndEmpty();
     void picks_data();
     void picks();
@@ -169,6 +170,31 @@ void TestMergePages::chainByNameRebuild()
     QCOMPARE(tickedTexts(t.list("biaotoulist")), zeros);
     QCOMPARE(tickedTexts(t.list("biaoweilist")), zeros);
     QVERIFY(t.messages.shown().isEmpty());
+}
+
+void TestMergePages::keyboardFocusRebuildsNothing()
+{
+    FormUnderTest t;
+    fillSheets(t.list("List2"), {"+A", "B"});
+    fillSheets(t.list("sheetchoose"), {"old"});
+    fillSheets(t.list("biaotoulist"), {"4"});
+    fillSheets(t.list("biaoweilist"), {"2"});
+    t.list("List12")->setCurrentRow(3); // the chain-by-sheet-name page
+    t.form->show();
+    t.form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(t.form.get()));
+
+    // Tab into the source list: its first row gets the focus frame, and
+    // nothing was clicked, ticked or moved.
+    t.list("List2")->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(t.list("List2")->hasFocus());
+    QCOMPARE(tickedTexts(t.list("sheetchoose")), QStringList{"old"});
+    QCOMPARE(texts(t.list("biaotoulist")), QStringList{"4"});
+    QCOMPARE(texts(t.list("biaoweilist")), QStringList{"2"});
+
+    // The arrow key that follows is a move and rebuilds.
+    QTest::keyClick(t.list("List2"), Qt::Key_Down);
+    QCOMPARE(tickedTexts(t.list("sheetchoose")), QStringList{"+A"});
 }
 
 void TestMergePages::takeAllAndEmpty()
