@@ -62,6 +62,10 @@ void ChainByNamePage::buildControls()
     m_command1 = button(box, "Command1", QStringLiteral("开始合并"), twips::rect(8040, 5280, 1695, 855));
     m_list2 = checkList(this, "List2", twips::rect(690, 630, 2655, 5655));
     m_list2->raise();
+    // The pickers reach down over the top edge of their count lists, beside
+    // the rows' text: over the lists they show whole.
+    m_combo2->raise();
+    m_combo3->raise();
 
     m_combo2->setEditText(QStringLiteral("1"));
     m_combo3->setEditText(QStringLiteral("1"));
