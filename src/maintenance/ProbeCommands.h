@@ -37,6 +37,8 @@ public:
     // where the active cell is empty.
     static void command14(calc::Application &app);
     // Adds a copy slot behind the sheets for each sheet, named after it with
-    // "-mt", then pastes each sheet's used range there as values.
+    // "-mt", then pastes each sheet's used range there through the
+    // sheet-level paste special, which fails on this engine: the probe
+    // then ends with the slots named and empty.
     static void shadd(const calc::Workbook &book);
 };
