@@ -31,6 +31,7 @@ private slots:
     void firstCellProbes_data();
     void firstCellProbes();
     void copyProbes();
+    void command14DeletesRowsWithEmptyFirstCell();
     void shaddNamesBeforePasting();
     void exportWritesShownCells();
     void scrambledExport();
@@ -228,6 +229,21 @@ void MaintenanceProbesTest::copyProbes()
     QCOMPARE(shownTexts(m_boxes), QStringList());
     QCOMPARE(second.worksheet(QStringLiteral("X")).range(QStringLiteral("B2")).value(), QVariant(4.0));
     QCOMPARE(second.worksheet(QStringLiteral("Y")).range(QStringLiteral("A1")).value(), QVariant(QStringLiteral("y")));
+}
+
+void MaintenanceProbesTest::command14DeletesRowsWithEmptyFirstCell()
+{
+    const calc::Workbook book = WorkbookFactory(*m_app).build(
+        {{QStringLiteral("A"), {{QStringLiteral("a")}, {QVariant(), QStringLiteral("x")}, {QStringLiteral("c")}}}});
+    m_app->setVisible(true);
+
+    commands().command14();
+
+    QCOMPARE(shownTexts(m_boxes), QStringList());
+    const calc::Worksheet sheet = book.worksheet(1);
+    QCOMPARE(sheet.range(QStringLiteral("A1:B3")).values(),
+             (calc::CellGrid{
+                 {QStringLiteral("a"), QVariant()}, {QStringLiteral("c"), QVariant()}, {QVariant(), QVariant()}}));
 }
 
 void MaintenanceProbesTest::shaddNamesBeforePasting()
