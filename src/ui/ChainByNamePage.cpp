@@ -44,9 +44,9 @@ void ChainByNamePage::buildControls()
     label(box, "Label1", QStringLiteral("提示：双击可以选择要合并的表"), twips::rect(240, 240, 2655, 255));
     // The rebuild's own button lies under the source list: the list is how
     // the user sets the rebuild off.
-    QPushButton *add = button(box, "cmdAdd3", QStringLiteral(">"), twips::rect(600, 1440, 615, 495));
-    QPushButton *addAll = button(box, "cmdAddAll3", QStringLiteral(">>"), twips::rect(3000, 480, 615, 495));
-    QPushButton *delAll = button(box, "cmddelall3", QStringLiteral("<<"), twips::rect(3000, 960, 615, 495));
+    m_cmdAdd3 = button(box, "cmdAdd3", QStringLiteral(">"), twips::rect(600, 1440, 615, 495));
+    m_cmdAddAll3 = button(box, "cmdAddAll3", QStringLiteral(">>"), twips::rect(3000, 480, 615, 495));
+    m_cmddelall3 = button(box, "cmddelall3", QStringLiteral("<<"), twips::rect(3000, 960, 615, 495));
     label(box, "Label11", QStringLiteral("提示：勾选可以设置表头表尾"), twips::rect(3720, 240, 2655, 255));
     m_sheetchoose = checkList(box, "sheetchoose", twips::rect(3720, 480, 2655, 4755));
     label(box, "Label12", QStringLiteral("表头行数"), twips::rect(6360, 240, 855, 255));
@@ -55,10 +55,9 @@ void ChainByNamePage::buildControls()
     label(box, "Label13", QStringLiteral("表尾行数"), twips::rect(8160, 240, 855, 255));
     m_combo3 = rowCountPicker(box, "Combo3", twips::rect(9000, 240, 735, 315));
     m_biaoweilist = checkList(box, "biaoweilist", twips::rect(8040, 480, 1695, 4755));
-    QPushButton *all = button(box, "Command2", QStringLiteral("全选"), twips::rect(3720, 5280, 1335, 855));
-    QPushButton *none = button(box, "Command3", QStringLiteral("全不选"), twips::rect(5040, 5280, 1335, 855));
-    QPushButton *sample =
-        button(box, "Command19", QStringLiteral("查看表头表尾含义"), twips::rect(6360, 5280, 1695, 855));
+    m_command2 = button(box, "Command2", QStringLiteral("全选"), twips::rect(3720, 5280, 1335, 855));
+    m_command3 = button(box, "Command3", QStringLiteral("全不选"), twips::rect(5040, 5280, 1335, 855));
+    m_command19 = button(box, "Command19", QStringLiteral("查看表头表尾含义"), twips::rect(6360, 5280, 1695, 855));
     m_command1 = button(box, "Command1", QStringLiteral("开始合并"), twips::rect(8040, 5280, 1695, 855));
     m_list2 = checkList(this, "List2", twips::rect(690, 630, 2655, 5655));
     m_list2->raise();
@@ -70,25 +69,39 @@ void ChainByNamePage::buildControls()
     m_combo2->setEditText(QStringLiteral("1"));
     m_combo3->setEditText(QStringLiteral("1"));
 
-    connect(add, &QPushButton::clicked, this, &ChainByNamePage::rebuild);
+    connectSourceList();
+    connectButtons();
+    connectChosenLists();
+}
+
+void ChainByNamePage::connectSourceList()
+{
+    connect(m_cmdAdd3, &QPushButton::clicked, this, &ChainByNamePage::rebuild);
     // A click, a double click, a tick change or an arrow key on a source
     // row all rebuild the chosen lists. The intake refills the list with
     // its signals blocked, so only the user's actions arrive here.
-    connect(m_list2, &QListWidget::itemClicked, add, &QPushButton::click);
-    connect(m_list2, &QListWidget::itemDoubleClicked, add, &QPushButton::click);
-    connect(m_list2, &QListWidget::itemChanged, add, &QPushButton::click);
-    connect(m_list2, &QListWidget::currentRowChanged, this, [add](int row) {
+    connect(m_list2, &QListWidget::itemClicked, m_cmdAdd3, &QPushButton::click);
+    connect(m_list2, &QListWidget::itemDoubleClicked, m_cmdAdd3, &QPushButton::click);
+    connect(m_list2, &QListWidget::itemChanged, m_cmdAdd3, &QPushButton::click);
+    connect(m_list2, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
-            add->click();
+            m_cmdAdd3->click();
     });
     m_list2->installEventFilter(this);
-    connect(addAll, &QPushButton::clicked, this, &ChainByNamePage::takeAll);
-    connect(delAll, &QPushButton::clicked, this, &ChainByNamePage::emptyChosen);
-    connect(all, &QPushButton::clicked, this, [this] { tickChosen(true); });
-    connect(none, &QPushButton::clicked, this, [this] { tickChosen(false); });
-    connect(sample, &QPushButton::clicked, this, [] { Form2::showSample(); });
-    connect(m_command1, &QPushButton::clicked, this, [this] { emit mergeRequested(mergeSettings()); });
+}
 
+void ChainByNamePage::connectButtons()
+{
+    connect(m_cmdAddAll3, &QPushButton::clicked, this, &ChainByNamePage::takeAll);
+    connect(m_cmddelall3, &QPushButton::clicked, this, &ChainByNamePage::emptyChosen);
+    connect(m_command2, &QPushButton::clicked, this, [this] { tickChosen(true); });
+    connect(m_command3, &QPushButton::clicked, this, [this] { tickChosen(false); });
+    connect(m_command19, &QPushButton::clicked, this, [] { Form2::showSample(); });
+    connect(m_command1, &QPushButton::clicked, this, [this] { emit mergeRequested(mergeSettings()); });
+}
+
+void ChainByNamePage::connectChosenLists()
+{
     // Only a pick from the drop-down writes; typed text stays in the box.
     connect(m_combo2, &QComboBox::activated, this,
             [this](int index) { writePick(m_biaotoulist, m_combo2->itemText(index)); });

@@ -46,6 +46,9 @@ protected:
 
 private:
     void buildControls();
+    void connectSourceList();
+    void connectButtons();
+    void connectChosenLists();
     void fillChosen(bool tickedOnly);
     void alignRows();
     void writePick(QListWidget *counts, const QString &count);
@@ -60,5 +63,11 @@ private:
     QListWidget *m_biaoweilist = nullptr;
     QComboBox *m_combo2 = nullptr;
     QComboBox *m_combo3 = nullptr;
+    QPushButton *m_cmdAdd3 = nullptr;
+    QPushButton *m_cmdAddAll3 = nullptr;
+    QPushButton *m_cmddelall3 = nullptr;
+    QPushButton *m_command2 = nullptr;
+    QPushButton *m_command3 = nullptr;
+    QPushButton *m_command19 = nullptr;
     QPushButton *m_command1 = nullptr;
 };
