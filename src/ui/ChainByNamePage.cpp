@@ -23,8 +23,8 @@ QListWidgetItem *tickedRow(const QString &text, QListWidget *list)
 QList<int> counts(const QListWidget *list)
 {
     QList<int> out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text().toInt();
+    for (const QString &count : rowTexts(list))
+        out << count.toInt();
     return out;
 }
 
@@ -134,12 +134,8 @@ bool ChainByNamePage::eventFilter(QObject *watched, QEvent *event)
 MergeSettings ChainByNamePage::mergeSettings() const
 {
     MergeSettings settings = m_shared ? m_shared() : MergeSettings();
-    settings.targetSheetNames.clear();
-    for (int i = 0; i < m_list2->count(); ++i)
-        settings.targetSheetNames << m_list2->item(i)->text();
-    settings.sheetNames.clear();
-    for (int i = 0; i < m_sheetchoose->count(); ++i)
-        settings.sheetNames << m_sheetchoose->item(i)->text();
+    settings.targetSheetNames = rowTexts(m_list2);
+    settings.sheetNames = rowTexts(m_sheetchoose);
     settings.headerRowsPerSheet = counts(m_biaotoulist);
     settings.footerRowsPerSheet = counts(m_biaoweilist);
     return settings;

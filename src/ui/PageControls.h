@@ -65,4 +65,13 @@ inline QListWidgetItem *untickedRow(const QString &text, QListWidget *list)
     return row;
 }
 
+// The text of every row, in list order, ticked or not.
+inline QStringList rowTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
 } // namespace pagecontrols

@@ -34,12 +34,8 @@ void SumByNamePage::buildControls()
 MergeSettings SumByNamePage::mergeSettings() const
 {
     MergeSettings settings = m_shared ? m_shared() : MergeSettings();
-    settings.targetSheetNames.clear();
-    for (int i = 0; i < m_caiwu0->count(); ++i)
-        settings.targetSheetNames << m_caiwu0->item(i)->text();
-    settings.sheetNames.clear();
-    for (int i = 0; i < m_caiwu1->count(); ++i)
-        settings.sheetNames << m_caiwu1->item(i)->text();
+    settings.targetSheetNames = rowTexts(m_caiwu0);
+    settings.sheetNames = rowTexts(m_caiwu1);
     return settings;
 }
 
@@ -55,8 +51,7 @@ void SumByNamePage::rebuild()
 void SumByNamePage::takeAll()
 {
     m_caiwu1->clear();
-    for (int i = 0; i < m_caiwu0->count(); ++i)
-        m_caiwu1->addItem(m_caiwu0->item(i)->text());
+    m_caiwu1->addItems(rowTexts(m_caiwu0));
     // Each row selected in turn, so the last one ends selected.
     for (int i = 0; i < m_caiwu1->count(); ++i)
         m_caiwu1->setCurrentRow(i);
