@@ -8,8 +8,7 @@
 using namespace pagecontrols;
 
 ChainAllPage::ChainAllPage(SharedSettings shared, MessageService &messages, QWidget *parent)
-    : QWidget(parent)
-    , m_shared(std::move(shared))
+    : MergePage(std::move(shared), parent)
     , m_messages(messages)
 {
     buildControls();
@@ -50,7 +49,7 @@ std::optional<MergeSettings> ChainAllPage::mergeSettings() const
     const std::optional<int> footer = rowCount(m_combo5, QStringLiteral("表尾行数"));
     if (!footer)
         return std::nullopt;
-    MergeSettings settings = m_shared ? m_shared() : MergeSettings();
+    MergeSettings settings = sharedSettings();
     settings.headerRows = *header;
     settings.footerRows = *footer;
     settings.allSheets = m_scope->allSheets();

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "MergeSettings.h"
+#include "MergePage.h"
 
-#include <QWidget>
-#include <functional>
 #include <optional>
 
 class MessageService;
@@ -12,21 +10,16 @@ class SheetScope;
 
 // The chain-all page: the sheet scope, one pair of header and footer row
 // counts for every sheet, and the start of the merge.
-class ChainAllPage : public QWidget
+class ChainAllPage : public MergePage
 {
     Q_OBJECT
 
 public:
-    using SharedSettings = std::function<MergeSettings()>;
-
     ChainAllPage(SharedSettings shared, MessageService &messages, QWidget *parent = nullptr);
 
     // The settings of a chain-all merge as the page stands now; none when a
     // row count is not a whole number from 0 up, after telling the user.
     std::optional<MergeSettings> mergeSettings() const;
-
-signals:
-    void mergeRequested(const MergeSettings &settings);
 
 private:
     void buildControls();
@@ -34,7 +27,6 @@ private:
     // wrong with it.
     std::optional<int> rowCount(const QComboBox *combo, const QString &what) const;
 
-    SharedSettings m_shared;
     MessageService &m_messages;
     SheetScope *m_scope = nullptr;
     QComboBox *m_combo4 = nullptr;

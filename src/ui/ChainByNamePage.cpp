@@ -31,8 +31,7 @@ QList<int> counts(const QListWidget *list)
 } // namespace
 
 ChainByNamePage::ChainByNamePage(SharedSettings shared, MessageService &messages, QWidget *parent)
-    : QWidget(parent)
-    , m_shared(std::move(shared))
+    : MergePage(std::move(shared), parent)
     , m_messages(messages)
 {
     buildControls();
@@ -133,7 +132,7 @@ bool ChainByNamePage::eventFilter(QObject *watched, QEvent *event)
 
 MergeSettings ChainByNamePage::mergeSettings() const
 {
-    MergeSettings settings = m_shared ? m_shared() : MergeSettings();
+    MergeSettings settings = sharedSettings();
     settings.targetSheetNames = rowTexts(m_list2);
     settings.sheetNames = rowTexts(m_sheetchoose);
     settings.headerRowsPerSheet = counts(m_biaotoulist);

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "MergeSettings.h"
-
-#include <QWidget>
-#include <functional>
+#include "MergePage.h"
 
 class MessageService;
 class QComboBox;
@@ -13,15 +10,11 @@ class QPushButton;
 // The chain-by-sheet-name page: the sheet names of the first workbook, the
 // names chosen from them with their header and footer row counts, and the
 // start of the merge. The three chosen lists are the data the merge reads.
-class ChainByNamePage : public QWidget
+class ChainByNamePage : public MergePage
 {
     Q_OBJECT
 
 public:
-    // The part of the settings that no page owns: the source files and the
-    // option frames under the pages.
-    using SharedSettings = std::function<MergeSettings()>;
-
     ChainByNamePage(SharedSettings shared, MessageService &messages, QWidget *parent = nullptr);
 
     QListWidget *sourceSheets() const { return m_list2; }
@@ -38,9 +31,6 @@ public:
     void takeAll();
     void emptyChosen();
 
-signals:
-    void mergeRequested(const MergeSettings &settings);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -55,7 +45,6 @@ private:
     void tickChosen(bool ticked);
     void followRow(int row);
 
-    SharedSettings m_shared;
     MessageService &m_messages;
     QListWidget *m_list2 = nullptr;
     QListWidget *m_sheetchoose = nullptr;

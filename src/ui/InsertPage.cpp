@@ -6,8 +6,7 @@
 using namespace pagecontrols;
 
 InsertPage::InsertPage(SharedSettings shared, QWidget *parent)
-    : QWidget(parent)
-    , m_shared(std::move(shared))
+    : MergePage(std::move(shared), parent)
 {
     buildControls();
 }
@@ -28,7 +27,7 @@ void InsertPage::buildControls()
 
 MergeSettings InsertPage::mergeSettings() const
 {
-    MergeSettings settings = m_shared ? m_shared() : MergeSettings();
+    MergeSettings settings = sharedSettings();
     settings.allSheets = m_scope->allSheets();
     settings.sheetPositions = m_scope->sheetPositions();
     return settings;

@@ -5,8 +5,7 @@
 using namespace pagecontrols;
 
 SumByNamePage::SumByNamePage(SharedSettings shared, QWidget *parent)
-    : QWidget(parent)
-    , m_shared(std::move(shared))
+    : MergePage(std::move(shared), parent)
 {
     buildControls();
 }
@@ -33,7 +32,7 @@ void SumByNamePage::buildControls()
 
 MergeSettings SumByNamePage::mergeSettings() const
 {
-    MergeSettings settings = m_shared ? m_shared() : MergeSettings();
+    MergeSettings settings = sharedSettings();
     settings.targetSheetNames = rowTexts(m_caiwu0);
     settings.sheetNames = rowTexts(m_caiwu1);
     return settings;
