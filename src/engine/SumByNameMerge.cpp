@@ -25,6 +25,7 @@ MergeMode::Frame SumByNameMerge::frame() const
 
 void SumByNameMerge::prepare(MergeContext &context)
 {
+    m_sums.clear();
     calc::Workbook &merged = context.merged;
     if (merged.isNull())
         return;
@@ -92,11 +93,24 @@ void SumByNameMerge::addValues(MergeContext &context, calc::Worksheet &source, c
     // Reading a block's values already gives its formulas' results, so the
     // block is neither copied nor first turned into values in the source: a
     // detour whose only effect would stay in a workbook that is never saved.
-    skipOnError([&] { target.range(topLeft).pasteSpecialFrom(source.range(block), calc::PasteOperation::Add); });
+    // The sums stay in memory until the end: each file then costs one read
+    // of its block instead of a read and a write of the target as well.
+    auto sum = m_sums.find(name);
+    if (sum == m_sums.end())
+        sum = m_sums.insert(name, calc::RangeSum(target));
+    skipOnError([&] { sum->add(source.range(block)); });
+}
+
+void SumByNameMerge::writeSums()
+{
+    for (calc::RangeSum &sum : m_sums)
+        skipOnError([&] { sum.write(); });
+    m_sums.clear();
 }
 
 void SumByNameMerge::finish(MergeContext &context)
 {
+    writeSums();
     calc::Workbook &merged = context.merged;
     if (merged.isNull())
         return;

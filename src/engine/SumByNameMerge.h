@@ -1,7 +1,9 @@
 #pragma once
 
 #include "MergeMode.h"
+#include "RangeSum.h"
 
+#include <QMap>
 #include <QString>
 
 namespace calc {
@@ -24,4 +26,8 @@ public:
 private:
     void pasteInFull(MergeContext &context, calc::Worksheet &source, const QString &block, const QString &name);
     void addValues(MergeContext &context, calc::Worksheet &source, const QString &block, const QString &name);
+    void writeSums();
+
+    // The later files' sums of each chosen name, written in the finish step.
+    QMap<QString, calc::RangeSum> m_sums;
 };

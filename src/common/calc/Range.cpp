@@ -1,6 +1,7 @@
 #include "Range.h"
 
 #include "LayerData.h"
+#include "PasteSupport.h"
 #include "Workbook.h"
 
 #include <QHash>
@@ -198,6 +199,8 @@ private:
     bool m_same;
 };
 
+} // namespace
+
 void copyNumberFormats(const WorksheetData &from, const CellRect &src, const WorksheetData &to, const CellRect &dst)
 {
     NumberFormatMapper mapper(*from.book, *to.book);
@@ -233,6 +236,8 @@ void copyNumberFormats(const WorksheetData &from, const CellRect &src, const Wor
     }
 }
 
+namespace {
+
 bool isNumber(const css::uno::Any &any, double *value)
 {
     return any >>= *value;
@@ -242,6 +247,23 @@ bool isBlank(const css::uno::Any &any)
 {
     rtl::OUString text;
     return (any >>= text) && text.isEmpty();
+}
+
+} // namespace
+
+void pasteOnto(css::uno::Any &cell, const css::uno::Any &old, bool add)
+{
+    double value = 0, base = 0;
+    if (isBlank(cell)) {
+        cell = old; // blanks add nothing and erase nothing
+    } else if (add && isNumber(cell, &value)) {
+        if (isNumber(old, &base))
+            cell <<= base + value;
+        else if (!isBlank(old))
+            cell = old; // text stays text
+    } else if (add && !isBlank(old)) {
+        cell = old;
+    }
 }
 
 // Writes the values into the target but for the cells marked to keep what
@@ -279,8 +301,6 @@ void writeAround(const Reference<css::table::XCellRange> &target,
         top = bottom + 1;
     }
 }
-
-} // namespace
 
 QString Range::address() const
 {
@@ -495,17 +515,7 @@ void Range::pasteValues(const std::shared_ptr<WorksheetData> &source, const Cell
                     anyFormula = true;
                     continue;
                 }
-                double add = 0, base = 0;
-                if (isBlank(cells[c])) {
-                    cells[c] = old; // blanks add nothing and erase nothing
-                } else if (operation == PasteOperation::Add && isNumber(cells[c], &add)) {
-                    if (isNumber(old, &base))
-                        cells[c] <<= base + add;
-                    else if (!isBlank(old))
-                        cells[c] = old; // text stays text
-                } else if (operation == PasteOperation::Add && !isBlank(old)) {
-                    cells[c] = old;
-                }
+                pasteOnto(cells[c], old, operation == PasteOperation::Add);
             }
         }
         if (anyFormula)

@@ -50,6 +50,7 @@ public:
 private:
     friend class Workbook;
     friend class Range;
+    friend class RangeSum;
     friend class Application;
     explicit Worksheet(std::shared_ptr<WorksheetData> data)
         : d(std::move(data))

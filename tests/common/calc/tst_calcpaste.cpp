@@ -1,3 +1,4 @@
+#include "RangeSum.h"
 #include "WorkbookFactory.h"
 #include "Worksheet.h"
 
@@ -130,15 +131,17 @@ private slots:
 
     void addSumsCellByCell_data()
     {
-        QTest::addColumn<bool>("fromBuffer");
-        QTest::newRow("what was copied") << true;
-        QTest::newRow("read straight from the source range") << false;
+        QTest::addColumn<QString>("route");
+        QTest::newRow("what was copied") << "buffer";
+        QTest::newRow("read straight from the source range") << "range";
+        QTest::newRow("summed in memory, written once") << "memory";
     }
 
     // Summing sheets of the same name: numbers add up cell by cell.
     void addSumsCellByCell()
     {
-        QFETCH(bool, fromBuffer);
+        QFETCH(QString, route);
+        const bool fromBuffer = route == QLatin1String("buffer");
         WorkbookFactory factory(*m_app);
         calc::Workbook source = factory.build({{QStringLiteral("Data"),
                                                 {{1, 2, 3, "=1+1"}, {4, 5, QVariant(), 7}},
@@ -147,11 +150,16 @@ private slots:
             factory.build({{QStringLiteral("Data"), {{10, "text", QVariant(), 1}, {1, "=A2*2", 5}}}});
         const calc::Worksheet to = target.worksheet(1);
         const calc::Range from = source.worksheet(1).range(QStringLiteral("A1:D2"));
+        calc::RangeSum sum(to);
         const auto add = [&] {
-            if (fromBuffer)
+            if (fromBuffer) {
                 to.range(QStringLiteral("A1")).pasteSpecial(PasteType::ValuesAndNumberFormats, PasteOperation::Add);
-            else
+            } else if (route == QLatin1String("range")) {
                 to.range(QStringLiteral("A1")).pasteSpecialFrom(from, PasteOperation::Add);
+            } else {
+                sum.add(from);
+                sum.write();
+            }
         };
 
         if (fromBuffer)

@@ -1,0 +1,107 @@
+#include "RangeSum.h"
+
+#include "PasteSupport.h"
+#include "Range.h"
+
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+
+namespace calc {
+
+using namespace uno;
+
+struct RangeSumData
+{
+    std::shared_ptr<WorksheetData> target;
+    int rows = 0;
+    int columns = 0;
+    // What each cell from A1 holds now, whether it holds a formula (kept
+    // as it is), and whether a block reached it (written at the end).
+    std::vector<std::vector<css::uno::Any>> values;
+    std::vector<std::vector<char>> formula;
+    std::vector<std::vector<char>> reached;
+
+    // Reads what the sheet holds where the sums grow into cells not yet
+    // known; known cells keep their sums, which the sheet does not have yet.
+    void grow(int toRows, int toColumns)
+    {
+        if (toRows <= rows && toColumns <= columns)
+            return;
+        toRows = std::max(toRows, rows);
+        toColumns = std::max(toColumns, columns);
+        const auto range = cellRange(*target, {1, 1, toColumns, toRows});
+        const auto current = Reference<css::sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray();
+        const auto formulas = Reference<css::sheet::XCellRangeFormula>(range, UNO_QUERY_THROW)->getFormulaArray();
+        values.resize(size_t(toRows));
+        formula.resize(size_t(toRows));
+        reached.resize(size_t(toRows));
+        for (int r = 0; r < toRows; ++r) {
+            values[size_t(r)].resize(size_t(toColumns));
+            formula[size_t(r)].resize(size_t(toColumns), 0);
+            reached[size_t(r)].resize(size_t(toColumns), 0);
+            for (int c = 0; c < toColumns; ++c) {
+                if (r < rows && c < columns)
+                    continue;
+                values[size_t(r)][size_t(c)] = current[r][c];
+                formula[size_t(r)][size_t(c)] = formulas[r][c].startsWith("=") ? 1 : 0;
+            }
+        }
+        rows = toRows;
+        columns = toColumns;
+    }
+};
+
+RangeSum::RangeSum(Worksheet target)
+    : d(std::make_shared<RangeSumData>())
+{
+    d->target = target.d;
+}
+
+void RangeSum::add(const Range &source)
+{
+    guarded("Range.PasteSpecial", [&] {
+        if (source.isNull() || !d->target)
+            throw CalcError(QStringLiteral("Nothing to paste"));
+        const CellRect src = source.rect();
+        const CellRect dst{1, 1, src.columnCount(), src.rowCount()};
+        const auto &from = *source.worksheet().d;
+        auto incoming = Reference<css::sheet::XCellRangeData>(cellRange(from, src), UNO_QUERY_THROW)->getDataArray();
+        d->grow(dst.lastRow, dst.lastColumn);
+        for (sal_Int32 r = 0; r < incoming.getLength(); ++r) {
+            auto *cells = incoming.getArray()[r].getArray();
+            for (sal_Int32 c = 0; c < incoming[r].getLength(); ++c) {
+                // A formula already on the sheet goes on computing from the
+                // summed cells it refers to.
+                if (d->formula[size_t(r)][size_t(c)])
+                    continue;
+                css::uno::Any &now = d->values[size_t(r)][size_t(c)];
+                pasteOnto(cells[c], now, true);
+                now = cells[c];
+                d->reached[size_t(r)][size_t(c)] = 1;
+            }
+        }
+        copyNumberFormats(from, src, *d->target, dst);
+    });
+}
+
+void RangeSum::write()
+{
+    guarded("Range.Value", [&] {
+        if (d->rows == 0)
+            return;
+        css::uno::Sequence<css::uno::Sequence<css::uno::Any>> all(d->rows);
+        std::vector<std::vector<char>> keep(size_t(d->rows));
+        for (int r = 0; r < d->rows; ++r) {
+            all.getArray()[r] = css::uno::Sequence<css::uno::Any>(d->values[size_t(r)].data(), d->columns);
+            keep[size_t(r)].resize(size_t(d->columns));
+            for (int c = 0; c < d->columns; ++c)
+                keep[size_t(r)][size_t(c)] = d->formula[size_t(r)][size_t(c)] || !d->reached[size_t(r)][size_t(c)];
+        }
+        writeAround(cellRange(*d->target, {1, 1, d->columns, d->rows}), all, keep);
+        const auto target = d->target;
+        *d = RangeSumData();
+        d->target = target;
+    });
+}
+
+} // namespace calc
