@@ -100,8 +100,9 @@ void InsertEverySheetMerge::copy(MergeContext &context)
         if (!isChosen(context.settings, k))
             continue;
         calc::Worksheet sheet;
+        // The sheet is copied without activating it first: that would only
+        // change the source workbook's view, and the source is never saved.
         if (skipOnError([&] { sheet = context.source.worksheet(k); })) {
-            skipOnError([&] { sheet.activate(); });
             if (!merged.isNull())
                 skipOnError([&] { sheet.copyAfter(merged.worksheet(merged.worksheetCount())); });
         }

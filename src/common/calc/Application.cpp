@@ -140,6 +140,10 @@ bool Application::isVisible() const
 
 void Application::setVisible(bool visible)
 {
+    // While the instance is invisible its workbooks open hidden, so hiding
+    // it again has nothing to hide.
+    if (!visible && !d->visible)
+        return;
     guarded("Visible", [&] {
         d->showFrames(visible);
         d->visible = visible;
