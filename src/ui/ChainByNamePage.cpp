@@ -109,9 +109,14 @@ void ChainByNamePage::connectChosenLists()
     // The box would also take typed text that names an item as a pick when
     // its edit field loses the focus or Enter is pressed in it (opening the
     // drop-down is enough): cut that path, so typed text never writes.
+    // A turn of the mouse wheel over the box would step its item and count
+    // as a pick too, writing counts or showing the message while the user
+    // only scrolls past: the pickers take no wheel.
     for (QComboBox *combo : {m_combo2, m_combo3}) {
         combo->setCompleter(nullptr);
         QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
+        combo->setFocusPolicy(Qt::StrongFocus);
+        combo->installEventFilter(this);
     }
 
     for (QListWidget *list : {m_sheetchoose, m_biaotoulist, m_biaoweilist})
@@ -120,6 +125,8 @@ void ChainByNamePage::connectChosenLists()
 
 bool ChainByNamePage::eventFilter(QObject *watched, QEvent *event)
 {
+    if ((watched == m_combo2 || watched == m_combo3) && event->type() == QEvent::Wheel)
+        return true;
     if (watched == m_list2 && event->type() == QEvent::FocusIn) {
         // A list that takes the focus from the keyboard makes its first row
         // current. No row was clicked, ticked or moved to: let it do so

@@ -28,8 +28,8 @@ private slots:
     void picks_data();
     void picks();
     void typedTextReachesNoRow();
-    void leavingAPickerWritesNothing_data();
-    void leavingAPickerWritesNothing();
+    void noPickWritesNothing_data();
+    void noPickWritesNothing();
     void chosenRowsKeepInStep();
     void tickAllAndNone();
     void chainByNameSettings();
@@ -298,33 +298,31 @@ void TestMergePages::typedTextReachesNoRow()
     QCOMPARE(texts(t.list("biaotoulist")), (QStringList{"1", "1"}));
 }
 
-void TestMergePages::leavingAPickerWritesNothing_data()
+void TestMergePages::noPickWritesNothing_data()
 {
     QTest::addColumn<QString>("combo");
-    QTest::addColumn<QString>("typed"); // empty: the start text stays
-    QTest::addColumn<QString>("leave"); // how the picker loses the focus
+    QTest::addColumn<QString>("gesture");
     QTest::addColumn<QStringList>("chosen");
 
     const QStringList ticked{"+A", "+B"};
-    QTest::newRow("header, typed, another control focused") << "Combo2"
-                                                            << "7"
-                                                            << "focus" << ticked;
-    QTest::newRow("footer, typed, another control focused") << "Combo3"
-                                                            << "12"
-                                                            << "focus" << ticked;
-    QTest::newRow("header, start text, drop-down opened and closed") << "Combo2"
-                                                                     << ""
-                                                                     << "drop-down" << ticked;
-    QTest::newRow("footer, start text, no chosen row, drop-down opened and closed") << "Combo3"
-                                                                                    << ""
-                                                                                    << "drop-down" << QStringList{};
+    QTest::newRow("header: 7 typed, another control focused") << "Combo2"
+                                                              << "type 7" << ticked;
+    QTest::newRow("footer: 12 typed, another control focused") << "Combo3"
+                                                               << "type 12" << ticked;
+    QTest::newRow("header: drop-down opened and closed") << "Combo2"
+                                                         << "drop-down" << ticked;
+    QTest::newRow("footer: drop-down opened and closed, no chosen row") << "Combo3"
+                                                                        << "drop-down" << QStringList{};
+    QTest::newRow("header: mouse wheel over it") << "Combo2"
+                                                 << "wheel" << ticked;
+    QTest::newRow("footer: mouse wheel over it, no chosen row") << "Combo3"
+                                                                << "wheel" << QStringList{};
 }
 
-void TestMergePages::leavingAPickerWritesNothing()
+void TestMergePages::noPickWritesNothing()
 {
     QFETCH(QString, combo);
-    QFETCH(QString, typed);
-    QFETCH(QString, leave);
+    QFETCH(QString, gesture);
     QFETCH(QStringList, chosen);
 
     FormUnderTest t;
@@ -335,19 +333,24 @@ void TestMergePages::leavingAPickerWritesNothing()
     QVERIFY(QTest::qWaitForWindowActive(t.form.get()));
 
     auto *picker = t.find<QComboBox>(combo.toLatin1());
-    picker->lineEdit()->setFocus();
-    QTRY_VERIFY(picker->lineEdit()->hasFocus());
-    if (!typed.isEmpty()) {
+    if (gesture.startsWith(QLatin1String("type "))) {
+        picker->lineEdit()->setFocus();
+        QTRY_VERIFY(picker->lineEdit()->hasFocus());
         picker->lineEdit()->selectAll();
-        QTest::keyClicks(picker->lineEdit(), typed);
-    }
-    if (leave == QLatin1String("focus")) {
+        QTest::keyClicks(picker->lineEdit(), gesture.mid(5));
         t.list("sheetchoose")->setFocus();
         QTRY_VERIFY(!picker->lineEdit()->hasFocus());
-    } else {
+    } else if (gesture == QLatin1String("drop-down")) {
+        picker->lineEdit()->setFocus();
+        QTRY_VERIFY(picker->lineEdit()->hasFocus());
         picker->showPopup();
         QVERIFY(QTest::qWaitForWindowExposed(picker->view()->window()));
         picker->hidePopup();
+    } else {
+        const QPointF at = picker->rect().center();
+        QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picker, &wheel);
     }
 
     QCOMPARE(tickedTexts(t.list("biaotoulist")), zeros);
