@@ -2,6 +2,7 @@
 
 #include "CopyBuffer.h"
 #include "EnginePool.h"
+#include "HandedOverEngines.h"
 #include "LayerData.h"
 #include "OpenInteractionHandler.h"
 #include "Range.h"
@@ -13,16 +14,20 @@
 #include <QUrl>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XNameReplace.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XLayoutManager.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -98,6 +103,29 @@ void showFrame(const Reference<css::frame::XModel> &model, bool visible)
     }
 }
 
+void setSetting(const Reference<css::uno::XComponentContext> &context, const char *node, const char *name, bool on)
+{
+    const Reference<css::lang::XMultiServiceFactory> provider = css::configuration::theDefaultProvider::get(context);
+    const css::uno::Any arg(prop("nodepath", css::uno::Any(rtl::OUString::createFromAscii(node))));
+    const css::uno::Sequence<css::uno::Any> args(&arg, 1);
+    const Reference<css::container::XNameReplace> access(
+        provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess", args),
+        UNO_QUERY_THROW);
+    access->replaceByName(rtl::OUString::createFromAscii(name), css::uno::Any(on));
+    Reference<css::util::XChangesBatch>(access, UNO_QUERY_THROW)->commitChanges();
+}
+
+// The profile keeps the engine from asking anything while it works hidden.
+// A person working in it relies on what those settings take away: a
+// recovery copy after a crash, and a question before a paste replaces
+// filled cells.
+void setUserSafeguards(const Reference<css::uno::XComponentContext> &context, bool on)
+{
+    setSetting(context, "/org.openoffice.Office.Recovery/AutoSave", "Enabled", on);
+    setSetting(context, "/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled", on);
+    setSetting(context, "/org.openoffice.Office.Calc/Input", "ReplaceCellsWarning", on);
+}
+
 } // namespace
 
 void ApplicationData::forget(const WorkbookData *book)
@@ -124,7 +152,13 @@ Application::Application()
 {
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    // Let go while visible: the user works in the engine now, and it ends
+    // when the user has closed its last workbook.
+    if (d->visible && d->process && d->process->isRunning())
+        HandedOverEngines::adopt(std::move(d->process));
+}
 
 std::unique_ptr<Application> Application::create()
 {
@@ -145,6 +179,15 @@ void Application::setVisible(bool visible)
     if (!visible && !d->visible)
         return;
     guarded("Visible", [&] {
+        // Hidden work and the user's review need different settings; they
+        // change only when the instance changes hands.
+        if (visible != d->visible && d->process) {
+            setUserSafeguards(d->process->context(), visible);
+            if (visible)
+                d->process->handOver();
+            else
+                d->process->takeBack();
+        }
         d->showFrames(visible);
         d->visible = visible;
     });

@@ -12,7 +12,8 @@ struct ApplicationData;
 
 // One spreadsheet engine instance: its own process, invisible until told
 // otherwise. Destroying the object leaves the engine running (a merge hands
-// its instance to the user); quit() ends it.
+// its instance to the user); a visible one ends once the user has closed its
+// last workbook. quit() ends it.
 class Application
 {
 public:

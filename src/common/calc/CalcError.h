@@ -10,16 +10,29 @@ namespace calc {
 class CalcError : public std::runtime_error
 {
 public:
-    explicit CalcError(const QString &message)
+    // What a caller may have to tell the user apart from a failing step.
+    enum class Kind {
+        CallFailed,    // the engine refused or could not do one call
+        EngineMissing, // no engine installed where the layer looks for it
+        SpawnFailed,   // the engine process could not be created
+        StartTimedOut, // the engine did not answer in time
+        EndedWhileStarting,
+        EngineGone, // the engine ended while the layer still used it
+    };
+
+    explicit CalcError(const QString &message, Kind kind = Kind::CallFailed)
         : std::runtime_error(message.toStdString())
         , m_message(message)
+        , m_kind(kind)
     {
     }
 
     QString message() const { return m_message; }
+    Kind kind() const { return m_kind; }
 
 private:
     QString m_message;
+    Kind m_kind;
 };
 
 } // namespace calc

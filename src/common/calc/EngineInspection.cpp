@@ -7,18 +7,68 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/container/XNameReplace.hpp>
 #include <com/sun/star/document/XEmbeddedScripts.hpp>
 #include <com/sun/star/document/XEventsSupplier.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/script/XLibraryContainer.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 
 namespace calc {
 
 using namespace uno;
+
+bool EngineInspection::setting(const Application &app, const QString &node, const QString &name)
+{
+    return guarded("Configuration", [&] {
+        const Reference<css::lang::XMultiServiceFactory> provider =
+            css::configuration::theDefaultProvider::get(app.d->process->context());
+        const css::uno::Any arg(prop("nodepath", css::uno::Any(toO(node))));
+        const css::uno::Sequence<css::uno::Any> args(&arg, 1);
+        const Reference<css::container::XNameAccess> access(
+            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args),
+            UNO_QUERY_THROW);
+        bool on = false;
+        access->getByName(toO(name)) >>= on;
+        return on;
+    });
+}
+
+void EngineInspection::closeWindowsAsUser(const Application &app)
+{
+    guarded("CloseWin", [&] {
+        const auto context = app.d->process->context();
+        const Reference<css::frame::XDispatchHelper> helper = css::frame::DispatchHelper::create(context);
+        for (const auto &book : app.d->books) {
+            if (book->closed)
+                continue;
+            const Reference<css::frame::XDispatchProvider> frame(book->controller()->getFrame(), UNO_QUERY_THROW);
+            book->closed = true;
+            // As a user who saved first: no question about unsaved changes.
+            Reference<css::util::XModifiable>(book->model, UNO_QUERY_THROW)->setModified(false);
+            try {
+                helper->executeDispatch(frame, ".uno:CloseWin", "", 0, {});
+            } catch (const css::lang::DisposedException &) {
+                // The engine may end with its last window, bridge and all.
+            }
+        }
+        app.d->books.clear();
+    });
+}
+
+QString EngineInspection::profileFolder(const Application &app)
+{
+    return app.d->process ? app.d->process->profileDir() : QString();
+}
 
 int EngineInspection::documentCount(const Application &app)
 {

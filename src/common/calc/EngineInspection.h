@@ -27,6 +27,14 @@ public:
     // UpdateDocMode, FilterName ...), as a number, text or flag; invalid when
     // it was not given.
     static QVariant loadArgument(const Workbook &book, const QString &name);
+    // A flag of the engine's settings ("/org.openoffice.Office.Calc/Input",
+    // "ReplaceCellsWarning"), as the running engine holds it.
+    static bool setting(const Application &app, const QString &node, const QString &name);
+    // Closes every document window of the engine the way its close button
+    // does, as a user who saved and is done reviewing.
+    static void closeWindowsAsUser(const Application &app);
+    // The profile folder the engine process runs on.
+    static QString profileFolder(const Application &app);
 };
 
 } // namespace calc

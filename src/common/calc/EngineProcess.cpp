@@ -5,19 +5,23 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <atomic>
+#include <chrono>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <condition_variable>
 #include <cppuhelper/bootstrap.hxx>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #ifndef ZENTABO_LO_PROGRAM_DIR
@@ -69,14 +73,46 @@ qint64 spawnEngine(const QString &profileDir, const QString &pipeName)
     return pid;
 }
 
-bool reaped(qint64 pid)
+} // namespace
+
+struct EngineProcess::ExitWatch
 {
-    int status = 0;
-    const pid_t r = ::waitpid(pid_t(pid), &status, WNOHANG);
-    return r == pid_t(pid) || (r < 0 && errno == ECHILD && ::kill(pid_t(pid), 0) != 0);
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+};
+
+std::shared_ptr<EngineProcess::ExitWatch> EngineProcess::watchExit(qint64 pid, const QString &profileDir)
+{
+    auto watch = std::make_shared<ExitWatch>();
+    std::thread([watch, pid, profileDir] {
+        while (::waitpid(pid_t(pid), nullptr, 0) < 0 && errno == EINTR) {
+        }
+        // The launcher ends with the engine it started; what the engine
+        // left in its group goes with it.
+        ::kill(-pid_t(pid), SIGKILL);
+        if (!profileDir.isEmpty())
+            QDir(profileDir).removeRecursively();
+        std::lock_guard lock(watch->mutex);
+        watch->done = true;
+        watch->ended.notify_all();
+    }).detach();
+    return watch;
 }
 
-} // namespace
+bool EngineProcess::waitForExit(int timeoutMs) const
+{
+    if (!m_exit) {
+        // An engine attached to, not started here: another process reaps it.
+        QElapsedTimer clock;
+        clock.start();
+        while (isRunning() && clock.elapsed() < timeoutMs)
+            QThread::msleep(20);
+        return !isRunning();
+    }
+    std::unique_lock lock(m_exit->mutex);
+    return m_exit->ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return m_exit->done; });
+}
 
 int EngineProcess::defaultTimeoutMs()
 {
@@ -102,6 +138,10 @@ Reference<css::uno::XComponentContext> EngineProcess::localContext()
 
 std::unique_ptr<EngineProcess> EngineProcess::start(int timeoutMs)
 {
+    if (!QFileInfo(QStringLiteral(ZENTABO_LO_PROGRAM_DIR "/soffice")).isExecutable() ||
+        !QFileInfo(QStringLiteral(ZENTABO_LO_PROGRAM_DIR "/soffice.bin")).isExecutable())
+        throw CalcError(QStringLiteral("No spreadsheet engine in " ZENTABO_LO_PROGRAM_DIR),
+                        CalcError::Kind::EngineMissing);
     // An engine can die while it comes up when another one on the same X
     // display closes its windows at that moment (the X server reports a
     // window that just went away, and the engine ends on that error). A
@@ -121,19 +161,23 @@ std::unique_ptr<EngineProcess> EngineProcess::start(int timeoutMs)
         p->m_pid = spawnEngine(p->m_profileDir, pipeName);
         if (p->m_pid <= 0) {
             QDir(p->m_profileDir).removeRecursively();
-            throw CalcError(QStringLiteral("The spreadsheet engine cannot be started"));
+            throw CalcError(QStringLiteral("The spreadsheet engine cannot be started"), CalcError::Kind::SpawnFailed);
         }
         EngineProfile::recordOwner(p->m_profileDir, p->m_pid);
+        p->m_exit = watchExit(p->m_pid, p->m_profileDir);
         const int left = std::max(0, timeoutMs - int(clock.elapsed()));
         const Outcome outcome = p->connect(pipeName, left);
         if (outcome == Outcome::Connected)
             return p;
         p->kill();
-        if (outcome == Outcome::TimedOut || attempt == attempts || clock.elapsed() >= timeoutMs)
-            throw CalcError(
-                outcome == Outcome::TimedOut
-                    ? QStringLiteral("The spreadsheet engine did not answer within %1 s").arg(timeoutMs / 1000.0)
-                    : QStringLiteral("The spreadsheet engine ended while it started"));
+        if (outcome == Outcome::TimedOut || attempt == attempts || clock.elapsed() >= timeoutMs) {
+            if (outcome == Outcome::TimedOut)
+                throw CalcError(
+                    QStringLiteral("The spreadsheet engine did not answer within %1 s").arg(timeoutMs / 1000.0),
+                    CalcError::Kind::StartTimedOut);
+            throw CalcError(QStringLiteral("The spreadsheet engine ended while it started"),
+                            CalcError::Kind::EndedWhileStarting);
+        }
     }
 }
 
@@ -155,7 +199,7 @@ EngineProcess::Outcome EngineProcess::connect(const QString &pipeName, int timeo
         } catch (const css::connection::NoConnectException &) {
         } catch (const css::uno::Exception &) {
         }
-        if (reaped(m_pid))
+        if (!isRunning())
             return Outcome::Ended; // no point in waiting
         QThread::msleep(40);
     }
@@ -166,7 +210,22 @@ EngineProcess::~EngineProcess() = default;
 
 bool EngineProcess::isRunning() const
 {
-    return m_pid > 0 && !reaped(m_pid);
+    if (m_pid <= 0)
+        return false;
+    if (!m_exit)
+        return ::kill(pid_t(m_pid), 0) == 0 || errno == EPERM;
+    std::lock_guard lock(m_exit->mutex);
+    return !m_exit->done;
+}
+
+void EngineProcess::handOver()
+{
+    EngineProfile::markHandedOver(m_profileDir, true);
+}
+
+void EngineProcess::takeBack()
+{
+    EngineProfile::markHandedOver(m_profileDir, false);
 }
 
 void EngineProcess::terminate()
@@ -180,26 +239,19 @@ void EngineProcess::terminate()
     }
     m_desktop.clear();
     m_context.clear();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000) {
-        if (!isRunning())
-            break;
-        QThread::msleep(20);
-    }
+    waitForExit(5000);
     kill();
 }
 
 void EngineProcess::kill()
 {
-    if (m_pid > 0) {
+    if (m_pid > 0 && isRunning()) {
         ::kill(-pid_t(m_pid), SIGKILL); // the launcher and the engine it forked
         ::kill(pid_t(m_pid), SIGKILL);
-        ::waitpid(pid_t(m_pid), nullptr, 0);
     }
+    // The watch reaps the process and removes the profile.
+    waitForExit(10000);
     m_pid = 0;
-    if (!m_profileDir.isEmpty())
-        QDir(m_profileDir).removeRecursively();
     m_profileDir.clear();
 }
 

@@ -29,10 +29,18 @@ public:
     qint64 pid() const { return m_pid; }
     // The pipe the engine accepts connections on.
     QString pipeName() const { return m_pipeName; }
+    QString profileDir() const { return m_profileDir; }
     bool isRunning() const;
 
     // Asks the engine to end, and ends it by force if it does not go in time.
     void terminate();
+
+    // The engine goes to the user, who works and saves in it and closes it
+    // when done; it is no longer this program's hidden worker. Its profile
+    // says so, so that a later start of the program never ends it.
+    void handOver();
+    // Back to hidden work (a test that looks at the result, then goes on).
+    void takeBack();
 
 private:
     friend class RunningEngines;
@@ -42,9 +50,17 @@ private:
     Outcome connect(const QString &pipeName, int timeoutMs);
     void kill();
 
+    // Waits for the process to end, from the moment it is spawned, so that
+    // an engine that ends (closed by the user, or dead) never lingers as a
+    // zombie, and removes its profile then; it outlives this object.
+    struct ExitWatch;
+    static std::shared_ptr<ExitWatch> watchExit(qint64 pid, const QString &profileDir);
+    bool waitForExit(int timeoutMs) const;
+
     qint64 m_pid = 0;
     QString m_profileDir;
     QString m_pipeName;
+    std::shared_ptr<ExitWatch> m_exit;
     uno::Reference<uno::css::uno::XComponentContext> m_context;
     uno::Reference<uno::css::frame::XDesktop2> m_desktop;
 };

@@ -42,6 +42,40 @@ bool processAlive(qint64 pid)
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
+// The start time of a process in clock ticks since boot, which tells a
+// process from a later one that got the same pid; 0 when it is gone.
+qint64 startTimeOf(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray stat = f.readAll();
+    // The name in brackets may hold spaces; fields count from after it.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields.at(19).toLongLong() : 0;
+}
+
+QString ownerFile(const QString &profileDir)
+{
+    return profileDir + QStringLiteral("/owner.pid");
+}
+
+QString handedOverFile(const QString &profileDir)
+{
+    return profileDir + QStringLiteral("/handed-over");
+}
+
+// The command line of a process names its profile: only an engine started
+// on this very profile matches, never another process that took its pid.
+bool runsOnProfile(qint64 pid, const QString &profileDir)
+{
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray needle = "-env:UserInstallation=" + QUrl::fromLocalFile(profileDir).toEncoded();
+    return f.readAll().split('\0').contains(needle);
+}
+
 // A completing run takes a fraction of a second; far longer means the
 // engine hangs, and the bare template serves instead.
 constexpr int completeTimeoutMs = 30000;
@@ -213,12 +247,44 @@ QString EngineProfile::makeProcessProfile()
 void EngineProfile::recordOwner(const QString &profileDir, qint64 pid)
 {
     // Written aside and moved in, so a sweep never reads a half-written pid
-    // and takes a live profile for a stale one.
-    QSaveFile f(profileDir + QStringLiteral("/owner.pid"));
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(QByteArray::number(pid));
-        f.commit();
+    // and takes a live profile for a stale one. The program that started
+    // the engine goes first, with its start time, which tells it from a
+    // later process with the same pid.
+    const qint64 self = ::getpid();
+    const auto write = [&profileDir](const QString &name, const QByteArray &text) {
+        QSaveFile f(profileDir + QLatin1Char('/') + name);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(text);
+            f.commit();
+        }
+    };
+    write(QStringLiteral("program.pid"), QByteArray::number(self) + ' ' + QByteArray::number(startTimeOf(self)));
+    write(QStringLiteral("owner.pid"), QByteArray::number(pid));
+}
+
+void EngineProfile::markHandedOver(const QString &profileDir, bool handedOver)
+{
+    if (profileDir.isEmpty())
+        return;
+    QFile f(handedOverFile(profileDir));
+    if (handedOver) {
+        if (f.open(QIODevice::WriteOnly))
+            f.close();
+    } else {
+        f.remove();
     }
+}
+
+void EngineProfile::endOrphanedEngine(const QString &profileDir, qint64 enginePid)
+{
+    if (!runsOnProfile(enginePid, profileDir))
+        return;
+    // The launcher leads a process group of its own with the engine it forked.
+    ::kill(-pid_t(enginePid), SIGKILL);
+    ::kill(pid_t(enginePid), SIGKILL);
+    for (int i = 0; i < 100 && processAlive(enginePid); ++i)
+        ::usleep(20000);
+    QDir(profileDir).removeRecursively();
 }
 
 void EngineProfile::removeStaleProfiles()
@@ -232,12 +298,27 @@ void EngineProfile::removeStaleProfiles()
     }
     const auto entries = base.entryInfoList({QStringLiteral("p-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QFileInfo &info : entries) {
-        QFile f(info.filePath() + QStringLiteral("/owner.pid"));
+        QFile f(ownerFile(info.filePath()));
         if (!f.open(QIODevice::ReadOnly))
             continue; // being set up by another process
         const QByteArray owner = f.readAll().trimmed();
-        if (!owner.isEmpty() && !processAlive(owner.toLongLong()))
+        const qint64 engine = owner.toLongLong();
+        if (owner.isEmpty())
+            continue;
+        if (!processAlive(engine)) {
             QDir(info.filePath()).removeRecursively();
+            continue;
+        }
+        // A live engine whose program is gone without ending it (killed) is
+        // a hidden worker nobody can reach any more, unless it went to the
+        // user.
+        QFile p(info.filePath() + QStringLiteral("/program.pid"));
+        if (QFileInfo::exists(handedOverFile(info.filePath())) || !p.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> program = p.readAll().trimmed().split(' ');
+        if (program.size() == 2 && program.at(0).toLongLong() > 0 &&
+            startTimeOf(program.at(0).toLongLong()) != program.at(1).toLongLong())
+            endOrphanedEngine(info.filePath(), engine);
     }
 }
 

@@ -31,8 +31,18 @@ public:
     // folders of processes that have ended are removed on the way.
     static QString makeProcessProfile();
 
-    // Marks a process profile as owned by a running engine.
+    // Marks a process profile as owned by a running engine, started by this
+    // program.
     static void recordOwner(const QString &profileDir, qint64 pid);
+    // An engine handed to the user is the user's: a later start of the
+    // program must not end it, even when the program that started it was
+    // killed.
+    static void markHandedOver(const QString &profileDir, bool handedOver);
+
+    // Removes the profiles of engines that have ended, and ends the hidden
+    // engines of a program that was killed before it could end them; runs
+    // before every new profile is made.
+    static void removeStaleProfiles();
 
 private:
     static QString baseDir();
@@ -40,7 +50,7 @@ private:
     static QString engineBuild();
     static bool writeRegistry(const QString &profileDir);
     static bool runEngineOnce(const QString &profileDir);
-    static void removeStaleProfiles();
+    static void endOrphanedEngine(const QString &profileDir, qint64 enginePid);
 };
 
 } // namespace calc

@@ -8,6 +8,7 @@
 #include <QString>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/Reference.hxx>
 #include <com/sun/star/uno/Sequence.hxx>
@@ -40,21 +41,34 @@ inline css::beans::PropertyValue prop(const char *name, const css::uno::Any &val
     return p;
 }
 
-inline css::uno::Sequence<css::beans::PropertyValue>
-props(const std::vector<css::beans::PropertyValue> &list)
+inline css::uno::Sequence<css::beans::PropertyValue> props(const std::vector<css::beans::PropertyValue> &list)
 {
     return css::uno::Sequence<css::beans::PropertyValue>(list.data(), sal_Int32(list.size()));
 }
 
+// The bridge reports a closed pipe (the engine process ended) as a disposed
+// object, or as a runtime error that names the bridge: no later call can
+// work, which a caller must be able to tell from one call that failed.
+inline bool bridgeGone(const css::uno::RuntimeException &e)
+{
+    const QString text = toQ(e.Message);
+    return text.contains(QLatin1String("disposed"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("URP"), Qt::CaseSensitive);
+}
+
 // Runs an engine call and turns whatever the bridge throws into CalcError,
 // naming the member that failed.
-template<class F>
-auto guarded(const char *what, F &&call) -> decltype(call())
+template <class F> auto guarded(const char *what, F &&call) -> decltype(call())
 {
     try {
         return call();
     } catch (const CalcError &) {
         throw;
+    } catch (const css::lang::DisposedException &e) {
+        throw CalcError(QStringLiteral("%1: %2").arg(QLatin1String(what), toQ(e.Message)), CalcError::Kind::EngineGone);
+    } catch (const css::uno::RuntimeException &e) {
+        throw CalcError(QStringLiteral("%1: %2").arg(QLatin1String(what), toQ(e.Message)),
+                        bridgeGone(e) ? CalcError::Kind::EngineGone : CalcError::Kind::CallFailed);
     } catch (const css::uno::Exception &e) {
         throw CalcError(QStringLiteral("%1: %2").arg(QLatin1String(what), toQ(e.Message)));
     } catch (const std::exception &e) {

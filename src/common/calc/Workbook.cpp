@@ -57,6 +57,24 @@ QString filterForPath(const QString &path)
 
 } // namespace
 
+int Workbook::formatRowCount() const
+{
+    return guarded("FileFormat", [&] {
+        d->checkOpen();
+        rtl::OUString filter;
+        for (const auto &a : d->model->getArgs()) {
+            if (a.Name == "FilterName")
+                a.Value >>= filter;
+        }
+        // The binary formats (Excel 97 and before) end at row 65536.
+        const QString name = toQ(filter);
+        if (name.startsWith(QLatin1String("MS Excel 97")) || name.startsWith(QLatin1String("MS Excel 95")) ||
+            name.startsWith(QLatin1String("MS Excel 5.0")) || name.startsWith(QLatin1String("MS Excel 4.0")))
+            return 65536;
+        return CellAddress::maxRows;
+    });
+}
+
 QString Workbook::name() const
 {
     return d->title;

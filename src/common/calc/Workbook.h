@@ -33,6 +33,10 @@ public:
     Worksheet add();
     Worksheet addAfter(const Worksheet &after);
 
+    // The rows the workbook's file format keeps when it is saved: 65536 for
+    // the old binary format, else as many as a sheet has.
+    int formatRowCount() const;
+
     // Writes the workbook in the format its extension names (.xls, .xlsx);
     // the open document keeps its own location.
     void saveCopyAs(const QString &path) const;
