@@ -12,6 +12,26 @@ QString resultLine(const QString &path, bool opened)
     return path + (opened ? resultOk : resultFailed);
 }
 
+QString resultLineRowsNotFitted(const QString &path, int rows, int limit)
+{
+    return path + QStringLiteral("--------部分合并：%1行超出合并文件的最大行数%2，未合并").arg(rows).arg(limit);
+}
+
+QString resultLineSheetsCut(const QString &path)
+{
+    return path + QStringLiteral("--------部分合并：只复制了部分工作表");
+}
+
+QString engineStartReport(const QString &reason)
+{
+    return QStringLiteral("无法启动电子表格引擎：%1").arg(reason);
+}
+
+QString mergedWorkbookNotOpened(const QString &path)
+{
+    return QStringLiteral("无法打开合并文件：%1，没有生成合并文件！").arg(path);
+}
+
 QString mergedFileName(const QDateTime &when, const QString &extension)
 {
     return QStringLiteral("zentabo") + when.toString(QStringLiteral("ddMMHHss")) + extension;

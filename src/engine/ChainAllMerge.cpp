@@ -83,8 +83,9 @@ void ChainAllMerge::copy(MergeContext &context)
                                                                                    : SheetBlocks::Role::Middle;
         calc::Worksheet source;
         skipOnError([&] { source = context.source.worksheet(p); });
-        SheetBlocks::copyBlockToSheet(source, *m_stack, role, settings.headerRows, settings.footerRows,
-                                      context.rowLimit, settings.valuesOnly);
+        context.rowsNotFitted +=
+            SheetBlocks::copyBlockToSheet(source, *m_stack, role, settings.headerRows, settings.footerRows,
+                                          context.rowLimit, settings.valuesOnly, context.mergedRows);
     }
 }
 

@@ -71,8 +71,8 @@ void ChainByNameMerge::copy(MergeContext &context)
         const int t = settings.footerRowsPerSheet.value(j, 0);
         calc::Worksheet source;
         skipOnError([&] { source = context.source.worksheet(name); });
-        SheetBlocks::copyBlockToSheet(source, stackFor(context, name), role, h, t, context.rowLimit,
-                                      settings.valuesOnly);
+        context.rowsNotFitted += SheetBlocks::copyBlockToSheet(
+            source, stackFor(context, name), role, h, t, context.rowLimit, settings.valuesOnly, context.mergedRows);
         m_lastStacked = name;
     }
 }

@@ -3,9 +3,11 @@
 #include "Application.h"
 #include "MergeContext.h"
 #include "MergeHost.h"
+#include "MergeTexts.h"
 #include "MergedWorkbookFile.h"
 #include "MessageService.h"
 #include "ProgressView.h"
+#include "Range.h"
 #include "SkipOnError.h"
 #include "Workbook.h"
 #include "Worksheet.h"
@@ -34,21 +36,41 @@ MergeRun::Outcome InsertEverySheetMerge::run(const MergeSettings &settings)
     m_host.showProgressWindow();
     m_host.progress().clearResults();
 
+    // Made before the engine: a merge with nowhere to put its workbook
+    // would report success for nothing.
+    QString mergedPath;
+    try {
+        mergedPath = makeMergedFile(settings);
+    } catch (const std::exception &e) {
+        MergeRun::stopWithReport(m_host, QString::fromStdString(e.what()));
+        return MergeRun::Outcome::Stopped;
+    }
+
     const std::shared_ptr<calc::Application> app = MergeRun::startEngine(m_host, m_engineFactory);
     if (!app)
         return MergeRun::Outcome::Stopped;
 
     MergeContext context{*app, settings, m_host, {}, {}, 0, int(settings.sourceFiles.size()), {}, {}, false};
-    // Made only now, so that a missing template or output folder leaves a
-    // merge without a merged workbook instead of stopping it.
-    const QString mergedPath = makeMergedFile(settings);
-    if (!mergedPath.isEmpty())
-        skipOnError([&] { context.merged = app->open(mergedPath); });
+    try {
+        return walk(context, mergedPath);
+    } catch (const calc::CalcError &e) {
+        // An engine that has ended is the one failure the skipped steps
+        // pass on.
+        if (e.kind() != calc::CalcError::Kind::EngineGone)
+            throw;
+        return MergeRun::stopAfterEngineEnded(m_host, *app);
+    }
+}
+
+MergeRun::Outcome InsertEverySheetMerge::walk(MergeContext &context, const QString &mergedPath)
+{
+    if (!MergeRun::openMergedWorkbook(context, mergedPath))
+        return MergeRun::Outcome::Stopped;
     prepare(context);
 
     for (context.f = 0; context.f < context.n && !context.stopWalk; ++context.f) {
         m_host.progress().setMaximum(context.n);
-        if (settings.sourceFiles.at(context.f).ticked)
+        if (context.settings.sourceFiles.at(context.f).ticked)
             walkRow(context);
     }
 
@@ -60,9 +82,7 @@ QString InsertEverySheetMerge::makeMergedFile(const MergeSettings &settings) con
 {
     const QString extension = MergedWorkbookFile::insertExtensionFor(settings.sourceFiles);
     const QString templatePath = m_paths.programFolder() + QStringLiteral("/test00") + extension;
-    QString path;
-    skipOnError([&] { path = MergedWorkbookFile::createFrom(templatePath, settings.outputFolder, extension); });
-    return path;
+    return MergedWorkbookFile::createFrom(templatePath, settings.outputFolder, extension);
 }
 
 void InsertEverySheetMerge::prepare(MergeContext &context)
@@ -83,7 +103,9 @@ void InsertEverySheetMerge::walkRow(MergeContext &context)
     MergeRun::readSheetNames(context, QString());
     if (context.source.isNull())
         return;
+    context.rowsNotFitted = 0;
     copy(context);
+    MergeRun::reportRowsNotFitted(context);
     if (context.stopWalk)
         return; // the copy step closed the workbook itself
     skipOnError([&] { context.source.close(false); });
@@ -103,8 +125,8 @@ void InsertEverySheetMerge::copy(MergeContext &context)
         // The sheet is copied without activating it first: that would only
         // change the source workbook's view, and the source is never saved.
         if (skipOnError([&] { sheet = context.source.worksheet(k); })) {
-            if (!merged.isNull())
-                skipOnError([&] { sheet.copyAfter(merged.worksheet(merged.worksheetCount())); });
+            if (!merged.isNull() && skipOnError([&] { sheet.copyAfter(merged.worksheet(merged.worksheetCount())); }))
+                context.rowsNotFitted += cutToFormat(context);
         }
         // Every copy counts, one the engine refused included.
         m_sheetCounter = qint16(m_sheetCounter + 1);
@@ -113,12 +135,32 @@ void InsertEverySheetMerge::copy(MergeContext &context)
         const auto answer = m_host.messages().show(
             {sheetCountWarning, {}, MessageService::Icon::Information, MessageService::Buttons::YesNo});
         if (answer == MessageService::No) {
+            if (k < count)
+                m_host.progress().replaceLastResult(
+                    MergeTexts::resultLineSheetsCut(context.settings.sourceFiles.at(context.f).path));
             skipOnError([&] { context.source.close(false); });
             context.source = {};
             context.stopWalk = true;
             return;
         }
     }
+}
+
+int InsertEverySheetMerge::cutToFormat(MergeContext &context)
+{
+    // The copy just made is the merged workbook's last sheet. Rows below
+    // the format's last row would vanish when the user saves: they go now,
+    // and the file's line says how many.
+    int lost = 0;
+    skipOnError([&] {
+        const calc::Worksheet copied = context.merged.worksheet(context.merged.worksheetCount());
+        const int bottom = copied.usedRange().rect().lastRow;
+        if (bottom <= context.mergedRows)
+            return;
+        lost = bottom - context.mergedRows;
+        copied.range(QStringLiteral("%1:%2").arg(context.mergedRows + 1).arg(bottom)).remove();
+    });
+    return lost;
 }
 
 void InsertEverySheetMerge::finish(MergeContext &context)

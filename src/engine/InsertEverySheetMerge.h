@@ -12,9 +12,8 @@ struct MergeContext;
 
 // Copies every sheet, or the sheets at the chosen positions, of every source
 // workbook behind the sheets of a copy of the insert template, which it
-// makes in the output folder. It has a frame of its own: the file is made
-// once the engine runs, the clipboard is never touched, and a warning about
-// the sheet count can end the walk early.
+// makes in the output folder. It has a frame of its own: the clipboard is
+// never touched, and a warning about the sheet count can end the walk early.
 class InsertEverySheetMerge
 {
 public:
@@ -35,7 +34,12 @@ public:
     static bool isChosen(const MergeSettings &settings, int position);
 
 private:
+    // Throws std::runtime_error with a report for the user.
     QString makeMergedFile(const MergeSettings &settings) const;
+    MergeRun::Outcome walk(MergeContext &context, const QString &mergedPath);
+    // Rows of the sheet just copied that the merged workbook's format cannot
+    // keep; removed, and counted.
+    static int cutToFormat(MergeContext &context);
     void prepare(MergeContext &context);
     void walkRow(MergeContext &context);
     void copy(MergeContext &context);

@@ -14,13 +14,15 @@ struct MergeContext
     calc::Application &app;
     const MergeSettings &settings;
     MergeHost &host;
-    calc::Workbook merged;  // null when the merged workbook could not be opened
-    calc::Workbook source;  // the source workbook of the current row
-    int f = 0;              // position of the current row, from 0
-    int n = 0;              // rows of the source file list, ticked or not
-    QString sheetNameList;  // "//" then every sheet name, each followed by "//"
-    QString rowLimit;       // "65536" or "1048576"
-    bool stopWalk = false;  // set by a copy step that ends the walk early
+    calc::Workbook merged;    // null when the merged workbook could not be opened
+    calc::Workbook source;    // the source workbook of the current row
+    int f = 0;                // position of the current row, from 0
+    int n = 0;                // rows of the source file list, ticked or not
+    QString sheetNameList;    // "//" then every sheet name, each followed by "//"
+    QString rowLimit;         // "65536" or "1048576"
+    bool stopWalk = false;    // set by a copy step that ends the walk early
+    int mergedRows = 1048576; // the last row the merged workbook's format keeps
+    int rowsNotFitted = 0;    // rows of the current file left out below that row
 
     bool isFirstFile() const { return f == 0; }
     bool isLastFile() const { return f == n - 1; }

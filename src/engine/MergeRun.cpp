@@ -13,7 +13,31 @@
 #include "SkipOnError.h"
 #include "Worksheet.h"
 
+#include <QDir>
 #include <stdexcept>
+
+namespace {
+
+// Why the engine could not start, in the user's words.
+QString engineProblem(calc::CalcError::Kind kind)
+{
+    switch (kind) {
+    case calc::CalcError::Kind::EngineMissing:
+        return QStringLiteral("没有安装 LibreOffice Calc");
+    case calc::CalcError::Kind::SpawnFailed:
+        return QStringLiteral("无法创建引擎进程（系统资源不足）");
+    case calc::CalcError::Kind::StartTimedOut:
+        return QStringLiteral("引擎启动后长时间没有响应");
+    case calc::CalcError::Kind::EndedWhileStarting:
+    case calc::CalcError::Kind::EngineGone:
+        return QStringLiteral("引擎在启动时意外退出");
+    case calc::CalcError::Kind::CallFailed:
+        break;
+    }
+    return QStringLiteral("引擎出错");
+}
+
+} // namespace
 
 MergeRun::MergeRun(MergeHost &host, WorkPaths paths)
     : m_host(host)
@@ -77,11 +101,25 @@ MergeRun::Outcome MergeRun::run(MergeMode &mode, const MergeSettings &settings)
     if (!app)
         return Outcome::Stopped;
 
+    MergeContext context{*app, settings, m_host, {}, {}, 0, int(settings.sourceFiles.size()), {}, {}, false};
+    try {
+        return walk(mode, context, mergedPath);
+    } catch (const calc::CalcError &e) {
+        // An engine that has ended is the one failure the skipped steps
+        // pass on.
+        if (e.kind() != calc::CalcError::Kind::EngineGone)
+            throw;
+        return stopAfterEngineEnded(m_host, *app);
+    }
+}
+
+MergeRun::Outcome MergeRun::walk(MergeMode &mode, MergeContext &context, const QString &mergedPath)
+{
     // From here on a failing step is skipped; the result lines are the only
     // report.
-    MergeContext context{*app, settings, m_host, {}, {}, 0, int(settings.sourceFiles.size()), {}, {}, false};
-    skipOnError([&] { app->setVisible(false); });
-    skipOnError([&] { context.merged = app->open(mergedPath); });
+    skipOnError([&] { context.app.setVisible(false); });
+    if (!openMergedWorkbook(context, mergedPath))
+        return Outcome::Stopped;
     mode.prepare(context);
     m_host.progress().setMaximum(context.n);
 
@@ -90,14 +128,49 @@ MergeRun::Outcome MergeRun::run(MergeMode &mode, const MergeSettings &settings)
         if (frame.eraseAtRowHead)
             ClipboardService::eraseClipboard();
         writeProgress(m_host, context.f, context.n);
-        if (settings.sourceFiles.at(context.f).ticked)
+        if (context.settings.sourceFiles.at(context.f).ticked)
             walkRow(mode, context);
         closeRow(mode, context);
     }
 
     mode.finish(context);
-    skipOnError([&] { app->setVisible(true); });
+    skipOnError([&] { context.app.setVisible(true); });
     return Outcome::HandedOver;
+}
+
+bool MergeRun::openMergedWorkbook(MergeContext &context, const QString &path)
+{
+    skipOnError([&] { context.merged = context.app.open(path); });
+    if (context.merged.isNull()) {
+        // Nothing to hand over: an engine without a window would run on
+        // unseen.
+        skipOnError([&] { context.app.quit(); });
+        stopWithReport(context.host, MergeTexts::mergedWorkbookNotOpened(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    skipOnError([&] { context.mergedRows = context.merged.formatRowCount(); });
+    return true;
+}
+
+MergeRun::Outcome MergeRun::stopAfterEngineEnded(MergeHost &host, calc::Application &app)
+{
+    host.progress().setCaption(MergeTexts::engineEndedCaption);
+    // Reaps what is left of the process and removes its profile.
+    try {
+        app.quit();
+    } catch (const std::exception &) {
+    }
+    stopWithReport(host, MergeTexts::engineEndedReport);
+    return Outcome::Stopped;
+}
+
+void MergeRun::reportRowsNotFitted(MergeContext &context)
+{
+    if (context.rowsNotFitted <= 0)
+        return;
+    const QString path = context.settings.sourceFiles.at(context.f).path;
+    context.host.progress().replaceLastResult(
+        MergeTexts::resultLineRowsNotFitted(path, context.rowsNotFitted, context.mergedRows));
 }
 
 QString MergeRun::startSequence(const MergeMode &mode, const MergeSettings &settings)
@@ -139,9 +212,9 @@ std::shared_ptr<calc::Application> MergeRun::startEngine(MergeHost &host, const 
         if (auto app = factory())
             return app;
     } catch (const calc::CalcError &e) {
-        problem = e.message();
+        problem = engineProblem(e.kind());
     }
-    stopWithReport(host, QStringLiteral("无法启动电子表格引擎：%1").arg(problem));
+    stopWithReport(host, MergeTexts::engineStartReport(problem));
     return {};
 }
 
@@ -159,8 +232,10 @@ void MergeRun::walkRow(MergeMode &mode, MergeContext &context)
     if (frame.secondFlushAfterResult)
         ClipboardService::flushClipboard();
     // A workbook that did not open has nothing the copy step could reach.
+    context.rowsNotFitted = 0;
     if (!context.source.isNull())
         mode.copy(context);
+    reportRowsNotFitted(context);
 }
 
 void MergeRun::closeRow(const MergeMode &mode, MergeContext &context)

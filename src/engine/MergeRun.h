@@ -47,12 +47,21 @@ public:
     static EngineFactory defaultEngineFactory();
     // The merge's engine, or null after reporting that it could not start.
     static std::shared_ptr<calc::Application> startEngine(MergeHost &host, const EngineFactory &factory);
+    // Opens the merged workbook into the context; when it does not open,
+    // ends the engine (nothing would be handed over) and reports it.
+    static bool openMergedWorkbook(MergeContext &context, const QString &path);
+    // The engine ended under the merge: the walk is over, nothing will be
+    // handed over, and the user gets the main window back.
+    static Outcome stopAfterEngineEnded(MergeHost &host, calc::Application &app);
+    // Replaces the row's result line when some of its rows did not fit.
+    static void reportRowsNotFitted(MergeContext &context);
 
 private:
     // Window switch and merged workbook file in the mode's order; empty when
     // the merge had to stop.
     QString startSequence(const MergeMode &mode, const MergeSettings &settings);
     QString makeMergedFile(const MergeSettings &settings);
+    Outcome walk(MergeMode &mode, MergeContext &context, const QString &mergedPath);
     void walkRow(MergeMode &mode, MergeContext &context);
     void closeRow(const MergeMode &mode, MergeContext &context);
 

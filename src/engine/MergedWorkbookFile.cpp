@@ -6,7 +6,58 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+// Why a file could not be made in `folder`, in words for the user.
+QString reasonFor(int error, const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return QStringLiteral("文件夹不存在");
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("没有写入该文件夹的权限");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    default:
+        return QStringLiteral("无法写入文件");
+    }
+}
+
+// Copies the template byte for byte into a new file, never over an existing
+// one; 0 or the errno of the step that failed, with nothing left behind.
+int copyNew(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return EIO;
+    const QByteArray data = source.readAll();
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    for (qsizetype done = 0; done < data.size() && error == 0;) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno != EINTR)
+            error = errno;
+        else if (n > 0)
+            done += n;
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        QFile::remove(to);
+    return error;
+}
+
+} // namespace
 
 QString MergedWorkbookFile::s_mergedWorkbookPath;
 
@@ -43,12 +94,13 @@ QString MergedWorkbookFile::createFrom(const QString &templatePath, const QStrin
                                        const QDateTime &when)
 {
     if (!QFileInfo(templatePath).isFile())
-        throw std::runtime_error(QStringLiteral("找不到模板文件：%1").arg(QDir::toNativeSeparators(templatePath)).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("找不到模板文件：%1").arg(QDir::toNativeSeparators(templatePath)).toStdString());
     const QString path = freePath(folder, when, extension);
-    if (!QFile::copy(templatePath, path))
-        throw std::runtime_error(QStringLiteral("无法创建合并文件：%1").arg(QDir::toNativeSeparators(path)).toStdString());
-    // The template may be read-only where it is installed; its copy must not.
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner | QFile::ReadOwner);
+    if (const int error = copyNew(templatePath, path))
+        throw std::runtime_error(QStringLiteral("无法创建合并文件：%1（%2）")
+                                     .arg(QDir::toNativeSeparators(path), reasonFor(error, folder))
+                                     .toStdString());
     return path;
 }
 

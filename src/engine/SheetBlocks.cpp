@@ -21,9 +21,14 @@ QString rowLimit(const QString &path)
 int scanLastDataRow(const calc::Worksheet &source, const QString &rowLimit)
 {
     int lastDataRow = 1;
+    // The limit says where the old format ends; a source named otherwise
+    // (BIG.Xlsx, a text export named .xls) can hold rows below it, which
+    // must not be lost.
+    int from = rowLimit.toInt();
+    skipOnError([&] { from = std::max(from, source.usedRange().rect().lastRow); });
     // The upward End of every column from A to J, asked for all at once.
     skipOnError([&] {
-        for (const int r : source.range(QStringLiteral("A%1:J%1").arg(rowLimit)).endRowsUp())
+        for (const int r : source.range(QStringLiteral("A%1:J%1").arg(from)).endRowsUp())
             lastDataRow = std::max(lastDataRow, r);
     });
     return lastDataRow;
@@ -44,11 +49,37 @@ QString copyBlock(Role role, int h, int t, int lastDataRow, int width)
     return topLeft + QLatin1Char(':') + calc::CellAddress::absolute(corner);
 }
 
-void copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role, int h, int t,
-                      const QString &rowLimit, bool valuesOnly)
+namespace {
+
+// The block cut to the rows that fit above row targetRows + 1 when pasted
+// at row pasteRow; sets `lost` to the rows left out, and gives an empty text
+// when none fits.
+QString fittedBlock(const QString &block, int pasteRow, int targetRows, int &lost)
+{
+    lost = 0;
+    const std::optional<calc::CellRect> parsed = calc::CellAddress::parse(block);
+    if (!parsed)
+        return block;
+    const calc::CellRect rect = *parsed;
+    const int top = std::min(rect.firstRow, rect.lastRow);
+    const int bottom = std::max(rect.firstRow, rect.lastRow);
+    const int room = targetRows - pasteRow + 1;
+    const int rows = bottom - top + 1;
+    if (rows <= room)
+        return block;
+    lost = rows - std::max(room, 0);
+    if (room <= 0)
+        return {};
+    return calc::CellAddress::absolute({rect.firstColumn, top, rect.lastColumn, top + room - 1});
+}
+
+} // namespace
+
+int copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role, int h, int t, const QString &rowLimit,
+                     bool valuesOnly, int targetRows)
 {
     if (source.isNull())
-        return;
+        return 0;
     calc::Worksheet src = source;
     calc::Worksheet dst = stack.target();
     int width = 1;
@@ -57,28 +88,29 @@ void copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role rol
         width = blockWidth(src);
     });
     const int lastDataRow = scanLastDataRow(src, rowLimit);
-    const QString block = copyBlock(role, h, t, lastDataRow, width);
-    if (!skipOnError([&] { src.range(block).copy(); }))
-        return; // nothing new on the buffer: a paste now would repeat an older block
-    if (dst.isNull())
-        return; // no such target sheet: the block stays on the buffer and lands nowhere
+    QString block = copyBlock(role, h, t, lastDataRow, width);
     int row = 1;
+    if (!dst.isNull() && role != Role::First)
+        skipOnError([&] { row = valuesOnly ? dst.usedRange().rowCount() + 1 : stack.pasteRow(); });
+    int lost = 0;
+    block = fittedBlock(block, row, targetRows, lost);
+    if (block.isEmpty())
+        return lost;
+    if (!skipOnError([&] { src.range(block).copy(); }))
+        return lost; // nothing new on the buffer: a paste now would repeat an older block
+    if (dst.isNull())
+        return lost; // no such target sheet: the block stays on the buffer and lands nowhere
     if (!valuesOnly) {
-        skipOnError([&] {
-            if (role != Role::First)
-                row = stack.pasteRow();
-        });
         stack.paste(row, *calc::CellAddress::parse(block));
-        return;
+        return lost;
     }
-    QString pasteCell = QStringLiteral("A1");
+    const QString pasteCell = QStringLiteral("A%1").arg(row);
     skipOnError([&] {
         dst.activate();
-        if (role != Role::First)
-            pasteCell = QStringLiteral("A%1").arg(dst.usedRange().rowCount() + 1);
         dst.range(pasteCell).select();
     });
     skipOnError([&] { dst.range(pasteCell).pasteSpecial(calc::PasteType::ValuesAndNumberFormats); });
+    return lost;
 }
 
 namespace {

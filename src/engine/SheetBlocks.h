@@ -19,8 +19,9 @@ enum class Role { First, Middle, Last };
 // "65536"; it stays a text that goes behind a column letter.
 QString rowLimit(const QString &path);
 
-// The greatest row that an upward End reaches from row `rowLimit` over the
-// columns A to J; never below 1.
+// The greatest row that an upward End reaches over the columns A to J from
+// row `rowLimit`, or from the bottom of the used range when the sheet goes
+// further down than its file name suggests; never below 1.
 int scanLastDataRow(const calc::Worksheet &source, const QString &rowLimit);
 
 // The count of columns of the sheet's used range: the block spans A to that
@@ -33,9 +34,11 @@ QString copyBlock(Role role, int h, int t, int lastDataRow, int width);
 
 // Copies the role's block of `source` and pastes it onto the stack's target
 // sheet: at A1 for a first block, else below the rows already there (used
-// row count + 1). Values only pastes values and number formats.
-void copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role, int h, int t,
-                      const QString &rowLimit, bool valuesOnly);
+// row count + 1). Values only pastes values and number formats. Rows that
+// would land below row `targetRows` (the last row the merged workbook's
+// format keeps) are left out; returns how many.
+int copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role, int h, int t, const QString &rowLimit,
+                     bool valuesOnly, int targetRows = 1048576);
 
 // Deletes every row that holds nothing, bottom up, sheet by sheet, showing
 // the progress in `progress`.

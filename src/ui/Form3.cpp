@@ -164,6 +164,14 @@ void Form3::addResult(const QString &line)
     paintNow(m_list);
 }
 
+void Form3::replaceLastResult(const QString &line)
+{
+    if (m_list->count() == 0)
+        return;
+    m_list->item(m_list->count() - 1)->setText(line);
+    paintNow(m_list);
+}
+
 void Form3::selectResult(int index)
 {
     if (index < 0 || index >= m_list->count())

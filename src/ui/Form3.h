@@ -35,6 +35,7 @@ public:
 
     void clearResults() override;
     void addResult(const QString &line) override;
+    void replaceLastResult(const QString &line) override;
     void selectResult(int index) override;
     void setMaximum(int maximum) override;
     void setValue(int value) override;

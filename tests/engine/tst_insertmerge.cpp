@@ -12,9 +12,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -65,7 +68,8 @@ private slots:
     void layoutSurvives();
     void sheetCountWarning_data();
     void sheetCountWarning();
-    void missingOutputFolderStillWalksTheList();
+    void unmadeFileStopsTheMerge_data();
+    void unmadeFileStopsTheMerge();
 
 private:
     QString fixture(const QString &name) const { return m_dir.filePath(QStringLiteral("src/") + name); }
@@ -353,6 +357,11 @@ void TestInsertMerge::sheetCountWarning()
     QCOMPARE(linesAtWarning, 7);
 
     QCOMPARE(host.view.results.size(), resultLines);
+    // mid.xls had sheets left when the walk ended there.
+    const QString mid = fixture(QStringLiteral("mid.xls"));
+    QCOMPARE(host.view.results.at(6),
+             mid + (answer == MessageService::No ? QStringLiteral("--------部分合并：只复制了部分工作表")
+                                                 : QStringLiteral("--------合并OK")));
     const QList<calc::Workbook> open = engine.get()->workbooks();
     QCOMPARE(open.size(), 1); // the source the warning came in is closed
     QCOMPARE(open.first().worksheetCount(), sheets);
@@ -360,25 +369,72 @@ void TestInsertMerge::sheetCountWarning()
     QVERIFY(engine.get()->isVisible());
 }
 
-// The merged workbook cannot be made, yet every row is opened and reported
-// and the user still gets the engine with the completion message.
-void TestInsertMerge::missingOutputFolderStillWalksTheList()
+// A folder nobody may write to, root included; false when this machine
+// cannot make one.
+bool makeUnwritable(const QString &folder, bool unwritable)
 {
+    QFile::setPermissions(folder, unwritable ? QFile::ReadOwner | QFile::ExeOwner
+                                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (::geteuid() == 0)
+        QProcess::execute(QStringLiteral("chattr"), {unwritable ? QStringLiteral("+i") : QStringLiteral("-i"), folder});
+    QFile probe(folder + QStringLiteral("/probe"));
+    const bool written = probe.open(QIODevice::WriteOnly);
+    probe.remove();
+    return !written;
+}
+
+void TestInsertMerge::unmadeFileStopsTheMerge_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing folder") << QStringLiteral("no such folder") << false << QStringLiteral("（文件夹不存在）");
+    QTest::newRow("read-only folder") << QStringLiteral("locked") << true
+                                      << QStringLiteral("（没有写入该文件夹的权限）");
+}
+
+// Nowhere to put the merged workbook: the merge stops before the walk with a
+// report that names the folder and why, and no engine is left running.
+void TestInsertMerge::unmadeFileStopsTheMerge()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+
     MergeSettings settings;
     settings.sourceFiles = sourceFiles({"three.xls", "two.xlsx"});
-    settings.outputFolder = m_dir.filePath(QStringLiteral("no such folder/"));
+    settings.outputFolder = m_dir.filePath(folder) + QLatin1Char('/');
+    if (readOnly) {
+        QVERIFY(QDir().mkpath(settings.outputFolder));
+        if (!makeUnwritable(m_dir.filePath(folder), true))
+            QSKIP("no folder can be made unwritable here");
+    }
+    const auto unlock = qScopeGuard([&] {
+        if (readOnly)
+            makeUnwritable(m_dir.filePath(folder), false);
+    });
     RecordingMergeHost host;
-    KeptEngine engine;
-    InsertEverySheetMerge merge = makeMerge(host, engine);
-    QCOMPARE(merge.run(settings), MergeRun::Outcome::HandedOver);
+    InsertEverySheetMerge merge(
+        host, WorkPaths(m_dir.filePath(QStringLiteral("work")), QCoreApplication::applicationDirPath()));
+    QList<qint64> started;
+    merge.setEngineFactory([&] {
+        auto app = std::shared_ptr<calc::Application>(calc::Application::create());
+        started << app->processId();
+        return app;
+    });
+    QCOMPARE(merge.run(settings), MergeRun::Outcome::Stopped);
 
-    QCOMPARE(host.view.results, QStringList({MergeTexts::resultLine(settings.sourceFiles[0].path, true),
-                                             MergeTexts::resultLine(settings.sourceFiles[1].path, true)}));
-    QVERIFY(engine.get()->workbooks().isEmpty());
     QCOMPARE(host.boxes.shown().size(), 1);
-    QCOMPARE(host.boxes.shown().first().text, MergeTexts::completionMessage);
-    QVERIFY(engine.get()->isVisible());
-    QVERIFY(!QFileInfo::exists(settings.outputFolder));
+    const QString report = host.boxes.shown().first().text;
+    QVERIFY2(
+        report.startsWith(QStringLiteral("无法创建合并文件：") + m_dir.filePath(folder) + QStringLiteral("/zentabo")),
+        qPrintable(report));
+    QVERIFY2(report.endsWith(QStringLiteral(".xlsx") + reason), qPrintable(report));
+    QCOMPARE(host.events, QStringList({"hide-main", "show-progress", "restore-main"}));
+    QVERIFY(host.view.results.isEmpty());
+    for (const qint64 pid : started)
+        QVERIFY(::kill(pid_t(pid), 0) != 0);
+    QCOMPARE(QDir(settings.outputFolder).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestInsertMerge)

@@ -1,5 +1,7 @@
 #include "CalcError.h"
 #include "ChainMergeKit.h"
+#include "EngineInspection.h"
+#include "KeptEngine.h"
 #include "MergeTexts.h"
 #include "WorkPaths.h"
 
@@ -8,6 +10,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 using namespace ChainMergeKit;
 
@@ -29,6 +32,10 @@ private slots:
     void stopsBeforeTheEngine();
     void handsOverAVisibleEngine_data();
     void handsOverAVisibleEngine();
+    void engineEndsMidMerge_data();
+    void engineEndsMidMerge();
+    void unopenedMergedWorkbookEndsTheEngine();
+    void engineClosedByTheUserIsReaped();
 
 private:
     WorkPaths paths(const QString &programFolder = QCoreApplication::applicationDirPath()) const
@@ -261,6 +268,150 @@ void TestMergeRun::handsOverAVisibleEngine()
         QCOMPARE(digest(it.key()), it.value());
     QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     QCOMPARE(digests(settings.sourceFiles), before);
+
+    // The user reviews in an engine that keeps a recovery copy and asks
+    // before a paste replaces filled cells.
+    for (const auto &[node, name] : {std::pair{"/org.openoffice.Office.Recovery/AutoSave", "Enabled"},
+                                     std::pair{"/org.openoffice.Office.Recovery/RecoveryInfo", "Enabled"},
+                                     std::pair{"/org.openoffice.Office.Calc/Input", "ReplaceCellsWarning"}})
+        QVERIFY2(calc::EngineInspection::setting(*engine, QLatin1String(node), QLatin1String(name)), name);
+}
+
+namespace {
+
+bool processGone(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) != 0; // a zombie still takes signals
+}
+
+// The process reaped and, when given, its profile folder removed.
+bool waitUntilGone(qint64 pid, const QString &profile = {})
+{
+    const auto gone = [&] { return processGone(pid) && (profile.isEmpty() || !QFileInfo::exists(profile)); };
+    QElapsedTimer clock;
+    clock.start();
+    while (!gone() && clock.elapsed() < 15000)
+        QThread::msleep(50);
+    if (!gone())
+        qWarning("process %lld %s, profile %s", qlonglong(pid), processGone(pid) ? "gone" : "running",
+                 QFileInfo::exists(profile) ? "left" : "removed");
+    return gone();
+}
+
+} // namespace
+
+void TestMergeRun::engineEndsMidMerge_data()
+{
+    QTest::addColumn<Chain>("chain");
+    QTest::newRow("by name") << Chain::ByName;
+    QTest::newRow("all") << Chain::All;
+}
+
+// The engine is killed when the fifth of ten files has its line: the walk
+// stops there, nothing claims success, and the next merge starts afresh.
+void TestMergeRun::engineEndsMidMerge()
+{
+    QFETCH(Chain, chain);
+    QList<SourceFile> ten;
+    for (const SourceFile &file : m_twelve) {
+        if (file.ticked && !file.path.endsWith(QLatin1String("/6.xls")))
+            ten << file;
+    }
+    QCOMPARE(ten.size(), 10);
+
+    std::shared_ptr<calc::Application> engine;
+    qint64 pid = 0;
+    QString profile;
+    RecordingMergeHost host;
+    MergeRun run(host, paths());
+    run.setEngineFactory([&] {
+        engine = std::shared_ptr<calc::Application>(calc::Application::create());
+        pid = engine->processId();
+        profile = calc::EngineInspection::profileFolder(*engine);
+        return engine;
+    });
+    host.view.onResult = [&](const QString &) {
+        if (host.view.results.size() == 5) {
+            ::kill(-pid_t(pid), SIGKILL);
+            ::kill(pid_t(pid), SIGKILL);
+        }
+    };
+    QCOMPARE(run.run(*makeMode(chain), settingsFor(chain, ten)), MergeRun::Outcome::Stopped);
+
+    QCOMPARE(host.view.results.size(), 5);
+    QCOMPARE(host.view.caption, QStringLiteral("合并未能完成：电子表格引擎意外退出"));
+    QCOMPARE(host.boxes.shown().size(), 1);
+    QCOMPARE(host.boxes.shown().first().text, QStringLiteral("合并未能完成：电子表格引擎意外退出，请重新合并！"));
+    QCOMPARE(host.events, QStringList({"hide-main", "show-progress", "restore-main"}));
+    QVERIFY(waitUntilGone(pid, profile));
+
+    // The next merge gets an engine of its own.
+    RecordingMergeHost next;
+    KeptEngine kept;
+    MergeRun again(next, paths());
+    again.setEngineFactory(kept.factory());
+    QCOMPARE(again.run(*makeMode(chain), settingsFor(chain, ten.mid(0, 2))), MergeRun::Outcome::HandedOver);
+    QVERIFY(kept.get()->processId() != pid);
+    QCOMPARE(next.view.results.size(), 2);
+    QCOMPARE(next.boxes.shown().first().text,
+             QStringLiteral("文件已经合并完毕；点击 确定 打开合并的文件；请注意保存（方法同常规Excel使用）！"));
+}
+
+// A template that is no workbook: nothing could be handed over, so the user
+// hears so and no engine runs on without a window.
+void TestMergeRun::unopenedMergedWorkbookEndsTheEngine()
+{
+    const QString program = m_dir.filePath(QStringLiteral("junk-template"));
+    QVERIFY(QDir().mkpath(program));
+    QFile junk(program + QStringLiteral("/test.xls"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray("\x00\x01 not a workbook \xfe", 24).repeated(50));
+    junk.close();
+
+    qint64 pid = 0;
+    RecordingMergeHost host;
+    MergeRun run(host, paths(program));
+    run.setEngineFactory([&] {
+        auto app = std::shared_ptr<calc::Application>(calc::Application::create());
+        pid = app->processId();
+        return app;
+    });
+    QCOMPARE(run.run(*makeMode(Chain::All), settingsFor(Chain::All, m_twelve.mid(0, 2))), MergeRun::Outcome::Stopped);
+
+    QCOMPARE(host.boxes.shown().size(), 1);
+    const QString report = host.boxes.shown().first().text;
+    QVERIFY2(report.startsWith(QStringLiteral("无法打开合并文件：") + paths().tempFolder()), qPrintable(report));
+    QVERIFY2(report.endsWith(QStringLiteral(".xls，没有生成合并文件！")), qPrintable(report));
+    QVERIFY(host.view.results.isEmpty());
+    QCOMPARE(host.events.last(), QStringLiteral("restore-main"));
+    QVERIFY(pid > 0);
+    QVERIFY(waitUntilGone(pid));
+}
+
+// The user closes the handed-over engine's window: the process is reaped
+// while the program runs on, and its profile copy goes.
+void TestMergeRun::engineClosedByTheUserIsReaped()
+{
+    std::shared_ptr<calc::Application> engine;
+    RecordingMergeHost host;
+    MergeRun run(host, paths());
+    run.setEngineFactory([&] {
+        engine = std::shared_ptr<calc::Application>(calc::Application::create());
+        return engine;
+    });
+    QCOMPARE(run.run(*makeMode(Chain::All), settingsFor(Chain::All, m_twelve.mid(0, 2))),
+             MergeRun::Outcome::HandedOver);
+    const qint64 pid = engine->processId();
+    const QString profile = calc::EngineInspection::profileFolder(*engine);
+    QVERIFY(QFileInfo(profile).isDir());
+    const auto endIt = qScopeGuard([&] {
+        if (!processGone(pid))
+            ::kill(-pid_t(pid), SIGKILL);
+    });
+
+    calc::EngineInspection::closeWindowsAsUser(*engine);
+    engine.reset();
+    QVERIFY(waitUntilGone(pid, profile));
 }
 
 QTEST_MAIN(TestMergeRun)

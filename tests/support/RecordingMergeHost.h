@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Stands in for the windows around a merge and records every write, in
 // order, so a test can check what the user would have seen and when.
@@ -22,6 +23,14 @@ public:
     {
         results << line;
         events << QStringLiteral("result:") + line;
+        if (onResult)
+            onResult(line);
+    }
+    void replaceLastResult(const QString &line) override
+    {
+        if (!results.isEmpty())
+            results.last() = line;
+        events << QStringLiteral("amend:") + line;
     }
     void selectResult(int index) override
     {
@@ -45,6 +54,9 @@ public:
         events << QStringLiteral("caption:") + text;
     }
 
+    // Called after every added line, so a test can act in the middle of a
+    // merge.
+    std::function<void(const QString &)> onResult;
     QStringList results;
     QStringList captions;
     QStringList events;
