@@ -156,7 +156,7 @@ Application::~Application()
 {
     // Let go while visible: the user works in the engine now, and it ends
     // when the user has closed its last workbook.
-    if (d->visible && d->process && d->process->isRunning())
+    if (d->visible && d->process && d->process->startedHere() && d->process->isRunning())
         HandedOverEngines::adopt(std::move(d->process));
 }
 

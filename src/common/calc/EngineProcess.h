@@ -31,6 +31,9 @@ public:
     QString pipeName() const { return m_pipeName; }
     QString profileDir() const { return m_profileDir; }
     bool isRunning() const;
+    // Started by this program, not attached to: its end is this program's
+    // to see to.
+    bool startedHere() const { return m_exit != nullptr; }
 
     // Asks the engine to end, and ends it by force if it does not go in time.
     void terminate();
