@@ -60,9 +60,11 @@ std::optional<MergeSettings> ChainAllPage::mergeSettings() const
 std::optional<int> ChainAllPage::rowCount(const QComboBox *combo, const QString &what) const
 {
     // A count that is not a whole number would cut the blocks at wrong
-    // rows without a word: better to start nothing.
+    // rows without a word: better to start nothing. Full-width digits and
+    // blanks, as a Chinese input method types them, count as their plain
+    // forms.
     bool whole = false;
-    const int count = combo->currentText().trimmed().toInt(&whole);
+    const int count = combo->currentText().normalized(QString::NormalizationForm_KC).trimmed().toInt(&whole);
     if (whole && count >= 0)
         return count;
     m_messages.plain(QStringLiteral("%1“%2”不是0或更大的整数，请重新填写%1！").arg(what, combo->currentText()));

@@ -544,6 +544,8 @@ void TestMergePages::chainAllRowCounts_data()
                                    << "30" << 0 << 30 << "";
     QTest::newRow("typed counts") << "45"
                                   << " 2 " << 45 << 2 << "";
+    QTest::newRow("full-width digits, as a Chinese input method types them") << "３"
+                                                                             << "１２　" << 3 << 12 << "";
     QTest::newRow("header not a number") << "abc"
                                          << "0" << -1 << -1 << "表头行数“abc”不是0或更大的整数，请重新填写表头行数！";
     QTest::newRow("header below zero") << "-1"
