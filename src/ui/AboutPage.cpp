@@ -1,14 +1,13 @@
 #include "AboutPage.h"
 
 #include "MakerLinks.h"
+#include "PageControls.h"
 #include "ShellService.h"
-#include "Twips.h"
 
 #include <QEvent>
-#include <QGroupBox>
-#include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
+
+using namespace pagecontrols;
 
 AboutPage::AboutPage(ShellService &shell, QWidget *parent)
     : QWidget(parent)
@@ -20,21 +19,13 @@ AboutPage::AboutPage(ShellService &shell, QWidget *parent)
 
 void AboutPage::buildControls()
 {
-    m_command30 = new QPushButton(QStringLiteral("访问我们"), this);
-    m_command30->setObjectName(QStringLiteral("Command30"));
-    m_command30->setGeometry(twips::rect(1650, 1830, 1455, 495));
-    m_command31 = new QPushButton(QStringLiteral("QQ联系"), this);
-    m_command31->setObjectName(QStringLiteral("Command31"));
-    m_command31->setGeometry(twips::rect(3090, 1830, 1455, 495));
+    m_command30 = button(this, "Command30", QStringLiteral("访问我们"), twips::rect(1650, 1830, 1455, 495));
+    m_command31 = button(this, "Command31", QStringLiteral("QQ联系"), twips::rect(3090, 1830, 1455, 495));
     connect(m_command30, &QPushButton::clicked, this, &AboutPage::openWebPage);
     connect(m_command31, &QPushButton::clicked, this, &AboutPage::openMessengerChat);
 
-    auto *frame11 = new QGroupBox(QStringLiteral("打开网址"), this);
-    frame11->setObjectName(QStringLiteral("Frame11"));
-    frame11->setGeometry(twips::rect(690, 3030, 6015, 975));
-    m_label9 = new QLabel(MakerLinks::webPage(), frame11);
-    m_label9->setObjectName(QStringLiteral("Label9"));
-    m_label9->setGeometry(twips::rect(600, 360, 4935, 375));
+    QGroupBox *frame11 = frame(this, "Frame11", QStringLiteral("打开网址"), twips::rect(690, 3030, 6015, 975));
+    m_label9 = label(frame11, "Label9", MakerLinks::webPage(), twips::rect(600, 360, 4935, 375));
     QFont linkFont(QStringLiteral("Noto Sans CJK SC"));
     linkFont.setPointSize(15);
     linkFont.setUnderline(true);
@@ -42,12 +33,8 @@ void AboutPage::buildControls()
     m_label9->setCursor(Qt::PointingHandCursor);
     m_label9->installEventFilter(this);
 
-    auto *frame16 = new QGroupBox(QStringLiteral("墨桐软件"), this);
-    frame16->setObjectName(QStringLiteral("Frame16"));
-    frame16->setGeometry(twips::rect(690, 4080, 6015, 2415));
-    m_label6 = new QLabel(MakerLinks::aboutText(), frame16);
-    m_label6->setObjectName(QStringLiteral("Label6"));
-    m_label6->setGeometry(twips::rect(480, 240, 5055, 1935));
+    QGroupBox *frame16 = frame(this, "Frame16", QStringLiteral("墨桐软件"), twips::rect(690, 4080, 6015, 2415));
+    m_label6 = label(frame16, "Label6", MakerLinks::aboutText(), twips::rect(480, 240, 5055, 1935));
     m_label6->setWordWrap(true);
     m_label6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label6->setAutoFillBackground(true);

@@ -1,15 +1,15 @@
 #include "Form2.h"
 
 #include "Illustration.h"
-#include "Twips.h"
+#include "PageControls.h"
 
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
+
+using namespace pagecontrols;
 
 namespace {
 
@@ -49,16 +49,11 @@ Form2::~Form2() = default;
 
 void Form2::buildControls()
 {
-    m_frame1 = new QGroupBox(QStringLiteral("示例"), this);
-    m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setGeometry(twips::rect(360, 120, 7575, 3735));
-    m_picture1 = new Illustration(QStringLiteral(":/illustrations/sample.svg"), m_frame1);
-    m_picture1->setObjectName(QStringLiteral("Picture1"));
-    m_picture1->setGeometry(twips::rect(120, 360, 7215, 3255));
+    m_frame1 = frame(this, "Frame1", QStringLiteral("示例"), twips::rect(360, 120, 7575, 3735));
+    m_picture1 = named(new Illustration(QStringLiteral(":/illustrations/sample.svg"), m_frame1), "Picture1",
+                       twips::rect(120, 360, 7215, 3255));
     m_picture1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    m_command2 = new QPushButton(QStringLiteral("关闭"), this);
-    m_command2->setObjectName(QStringLiteral("Command2"));
-    m_command2->setGeometry(twips::rect(5040, 3960, 2895, 615));
+    m_command2 = button(this, "Command2", QStringLiteral("关闭"), twips::rect(5040, 3960, 2895, 615));
     // Hidden, not closed: the next showing finds it where the user left it.
     connect(m_command2, &QPushButton::clicked, this, &QWidget::hide);
 }

@@ -1,12 +1,9 @@
 #include "LegendPage.h"
 
 #include "Illustration.h"
-#include "Twips.h"
+#include "PageControls.h"
 
 #include <QButtonGroup>
-#include <QGroupBox>
-#include <QLabel>
-#include <QRadioButton>
 #include <optional>
 
 namespace {
@@ -36,18 +33,14 @@ QString drawing(const char *name)
 
 QGroupBox *explanationFrame(QWidget *page, const Explanation &e)
 {
-    auto *frame = new QGroupBox(e.caption, page);
-    frame->setObjectName(QLatin1String(e.frameName));
-    frame->setGeometry(explanationPlace);
+    QGroupBox *box = pagecontrols::frame(page, e.frameName, e.caption, explanationPlace);
     // The colour fills the whole frame, the strip behind the caption too.
     const QString fill = e.background ? e.background->name() : QStringLiteral("palette(highlight)");
     const QString caption = e.background ? QString() : QStringLiteral("color: white;");
-    frame->setStyleSheet(
+    box->setStyleSheet(
         QStringLiteral("QGroupBox { background-color: %1; background-clip: margin; %2 }").arg(fill, caption));
 
-    auto *label = new QLabel(e.text, frame);
-    label->setObjectName(QLatin1String(e.labelName));
-    label->setGeometry(e.labelPlace);
+    QLabel *label = pagecontrols::label(box, e.labelName, e.text, e.labelPlace);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setBackgroundRole(QPalette::Window);
@@ -60,10 +53,8 @@ QGroupBox *explanationFrame(QWidget *page, const Explanation &e)
     font.setPointSize(12);
     label->setFont(font);
 
-    auto *image = new Illustration(drawing(e.imageName), frame);
-    image->setObjectName(QLatin1String(e.imageName));
-    image->setGeometry(e.imagePlace);
-    return frame;
+    pagecontrols::named(new Illustration(drawing(e.imageName), box), e.imageName, e.imagePlace);
+    return box;
 }
 
 } // namespace
@@ -78,27 +69,20 @@ LegendPage::LegendPage(QWidget *parent)
 
 QRadioButton *LegendPage::addOption(QWidget *parent, const char *name, const QString &text, QRect place)
 {
-    auto *option = new QRadioButton(text, parent);
-    option->setObjectName(QLatin1String(name));
-    option->setGeometry(place);
-    m_options->addButton(option);
-    return option;
+    QRadioButton *choice = pagecontrols::option(parent, name, text, place);
+    m_options->addButton(choice);
+    return choice;
 }
 
 void LegendPage::buildChoice()
 {
-    m_frame23 = new QGroupBox(this);
-    m_frame23->setObjectName(QStringLiteral("Frame23"));
-    m_frame23->setGeometry(twips::rect(690, 390, 9375, 5295));
-
-    m_qiuhe = new Illustration(drawing("qiuhe"), m_frame23);
-    m_qiuhe->setObjectName(QStringLiteral("qiuhe"));
-    m_qiuhe->setGeometry(twips::rect(240, 480, 8655, 3495));
+    m_frame23 = pagecontrols::named(new QGroupBox(this), "Frame23", twips::rect(690, 390, 9375, 5295));
+    m_qiuhe =
+        pagecontrols::named(new Illustration(drawing("qiuhe"), m_frame23), "qiuhe", twips::rect(240, 480, 8655, 3495));
     m_qiuhe->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
 
-    auto *frame24 = new QGroupBox(QStringLiteral("图例选择"), m_frame23);
-    frame24->setObjectName(QStringLiteral("Frame24"));
-    frame24->setGeometry(twips::rect(240, 4200, 8655, 975));
+    QGroupBox *frame24 =
+        pagecontrols::frame(m_frame23, "Frame24", QStringLiteral("图例选择"), twips::rect(240, 4200, 8655, 975));
 
     // The four options sit in two frames, so a group of their own keeps
     // exactly one of them chosen.
