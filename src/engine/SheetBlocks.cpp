@@ -25,7 +25,10 @@ int scanLastDataRow(const calc::Worksheet &source, const QString &rowLimit)
     // (BIG.Xlsx, a text export named .xls) can hold rows below it, which
     // must not be lost.
     int from = rowLimit.toInt();
-    skipOnError([&] { from = std::max(from, source.usedRange().rect().lastRow); });
+    // From below the used range: an upward End from a filled cell would stop
+    // at the top of its block.
+    skipOnError(
+        [&] { from = std::max(from, std::min(source.usedRange().rect().lastRow + 1, calc::CellAddress::maxRows)); });
     // The upward End of every column from A to J, asked for all at once.
     skipOnError([&] {
         for (const int r : source.range(QStringLiteral("A%1:J%1").arg(from)).endRowsUp())

@@ -157,10 +157,11 @@ void TestChainMerges::scansLastDataRow_data()
     QTest::newRow("columns from K on are not looked at") << QStringList{"K1:L40"} << "65536" << 1 << 2;
     QTest::newRow("an empty sheet") << QStringList{} << "65536" << 1 << 1;
     QTest::newRow("a gap inside a column") << QStringList{"B1:B3", "B7:B9", "J2"} << "65536" << 9 << 9;
-    // Up from a filled cell whose neighbour above is filled goes to the
-    // top of that run, as Ctrl+Up does.
+    // The scan goes up from below the used rows: starting on a filled cell
+    // would stop at the top of its run, as Ctrl+Up does.
     QTest::newRow("a run that reaches the row limit")
-        << QStringList{"A65530:A65536", "D1:D100"} << "65536" << 65530 << 4;
+        << QStringList{"A65530:A65536", "D1:D100"} << "65536" << 65536 << 4;
+    QTest::newRow("rows below the row limit") << QStringList{"A1:A70000", "B3"} << "65536" << 70000 << 2;
 }
 
 void TestChainMerges::scansLastDataRow()
