@@ -89,10 +89,13 @@ std::shared_ptr<EngineProcess::ExitWatch> EngineProcess::watchExit(qint64 pid, c
         while (::waitpid(pid_t(pid), nullptr, 0) < 0 && errno == EINTR) {
         }
         // The launcher ends with the engine it started; what the engine
-        // left in its group goes with it.
+        // left in its group goes with it, and only then can the profile go:
+        // an engine still shutting down writes its settings there.
         ::kill(-pid_t(pid), SIGKILL);
-        if (!profileDir.isEmpty())
-            QDir(profileDir).removeRecursively();
+        for (int i = 0; i < 250 && ::kill(-pid_t(pid), 0) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (int i = 0; i < 5 && !profileDir.isEmpty() && !QDir(profileDir).removeRecursively(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::lock_guard lock(watch->mutex);
         watch->done = true;
         watch->ended.notify_all();
