@@ -91,7 +91,7 @@ void BlockStack::pasteOnto(calc::Worksheet sheet, int row, const calc::CellRect 
     skipOnError([&] { sheet.paste(); });
 }
 
-void BlockStack::paste(int row, const calc::CellRect &block)
+void BlockStack::paste(int row, const calc::CellRect &block, bool joins)
 {
     m_lastBlock = rectOf(row, row + block.rowCount() - 1, block.columnCount());
     m_pasted = true;
@@ -108,15 +108,24 @@ void BlockStack::paste(int row, const calc::CellRect &block)
     // paste would: that is done on the target itself.
     if (row == 1 || (!rows.isEmpty() && row <= rows.last)) {
         mergeAll();
-        pasteOnto(m_target, row, block);
-        skipOnError([&] { m_targetRows = contentRows(m_target); });
+        pasteOntoTarget(row, block);
+        return;
+    }
+    if (!joins) {
+        // Staged runs still to come onto the target must not cover it later.
+        for (int i = 0; i < m_open; ++i) {
+            if (!m_levels.at(i).runs.isEmpty() && m_levels.at(i).runs.last().last >= row) {
+                mergeAll();
+                break;
+            }
+        }
+        pasteOntoTarget(row, block);
         return;
     }
     Level *level = nullptr;
     skipOnError([&] { level = &openLevel(); });
     if (!level) {
-        pasteOnto(m_target, row, block);
-        skipOnError([&] { m_targetRows = contentRows(m_target); });
+        pasteOntoTarget(row, block);
         return;
     }
     pasteOnto(level->sheet, row, block);
@@ -124,6 +133,12 @@ void BlockStack::paste(int row, const calc::CellRect &block)
     skipOnError([&] { level->content = contentRows(level->sheet); });
     if (level->span() >= runRows)
         collapse();
+}
+
+void BlockStack::pasteOntoTarget(int row, const calc::CellRect &block)
+{
+    pasteOnto(m_target, row, block);
+    skipOnError([&] { m_targetRows = contentRows(m_target); });
 }
 
 BlockStack::Level &BlockStack::openLevel()

@@ -17,7 +17,8 @@
 // oldest runs onto the target. Each row is copied a few times, but no paste
 // joins a group much larger than itself. Where a block would land on rows
 // the target or a run already holds, everything staged goes onto the target
-// first and the block is pasted there.
+// first and the block is pasted there. A block whose top row holds no
+// formula joins no group above it and goes onto the target at once.
 class BlockStack
 {
 public:
@@ -30,8 +31,9 @@ public:
     // plus one, counted as if every block were on it already.
     int pasteRow();
     // Pastes the copy buffer, a block of `block`'s size, at column A of
-    // `row`; row 1 is where a first block goes.
-    void paste(int row, const calc::CellRect &block);
+    // `row`; row 1 is where a first block goes. `joins`: the block's top
+    // row holds a formula that may continue a group above it.
+    void paste(int row, const calc::CellRect &block, bool joins);
     // Every staged block onto the target, the helper sheets removed, the
     // target active with the last block selected as a paste leaves it.
     void finish();
@@ -66,6 +68,7 @@ private:
     Rows stackedRows() const;
     void pasteOnto(calc::Worksheet sheet, int row, const calc::CellRect &block);
     Level &openLevel();
+    void pasteOntoTarget(int row, const calc::CellRect &block);
     // Copies the top level onto the one below it, or onto the target.
     void mergeTop();
     void mergeAll();

@@ -104,7 +104,15 @@ int copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role
     if (dst.isNull())
         return lost; // no such target sheet: the block stays on the buffer and lands nowhere
     if (!valuesOnly) {
-        stack.paste(row, *calc::CellAddress::parse(block));
+        const calc::CellRect rect = *calc::CellAddress::parse(block);
+        // Only a formula in the block's top row can continue a formula
+        // group of the rows above it.
+        bool joins = true;
+        skipOnError([&] {
+            joins = src.range(calc::CellAddress::absolute({1, rect.firstRow, rect.lastColumn, rect.firstRow}))
+                        .holdsFormula();
+        });
+        stack.paste(row, rect, joins);
         return lost;
     }
     const QString pasteCell = QStringLiteral("A%1").arg(row);

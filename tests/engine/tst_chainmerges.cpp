@@ -445,8 +445,13 @@ void TestChainMerges::bothRoutesStackAlike_data()
 {
     QTest::addColumn<Chain>("chain");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("all .xls") << Chain::All << ".xls";
-    QTest::newRow("by name .xlsx") << Chain::ByName << ".xlsx";
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("t");
+    QTest::newRow("all .xls") << Chain::All << ".xls" << 2 << 1;
+    QTest::newRow("by name .xlsx") << Chain::ByName << ".xlsx" << 2 << 1;
+    // Row 2 holds a formula in one file only: some blocks are staged, the
+    // others go onto the target at once.
+    QTest::newRow("all .xlsx, one header row") << Chain::All << ".xlsx" << 1 << 1;
 }
 
 // Sixty files whose blocks carry formulas that continue from block to block
@@ -457,12 +462,16 @@ void TestChainMerges::bothRoutesStackAlike()
 {
     QFETCH(Chain, chain);
     QFETCH(QString, extension);
+    QFETCH(int, h);
+    QFETCH(int, t);
 
     QStringList distinct;
     for (int k = 1; k <= 6; ++k) {
         QList<FixtureSheet> sheets;
         for (const QString &name : {QStringLiteral("Data"), QStringLiteral("More")}) {
-            FixtureSheet sheet{name, {{"Item", "Twice", "Running", "Scaled", "Day"}, {0.5, "unit"}}};
+            FixtureSheet sheet{
+                name,
+                {{"Item", "Twice", "Running", "Scaled", "Day"}, {0.5, k == 3 ? QVariant("=A2*4") : QVariant("unit")}}};
             const bool shorter = k == 5 && name == QLatin1String("More");
             const bool wider = k == 4 && name == QLatin1String("More");
             for (int r = 3; r <= (shorter ? 10 : 40); ++r) {
@@ -485,7 +494,7 @@ void TestChainMerges::bothRoutesStackAlike()
     QList<SourceFile> sources;
     for (int f = 0; f < 60; ++f)
         sources << SourceFile{distinct[f % distinct.size()]};
-    MergeSettings settings = settingsFor(chain, sources, 2, 1);
+    MergeSettings settings = settingsFor(chain, sources, h, t);
     settings.allSheets = true;
 
     RecordingMergeHost straightHost;

@@ -356,6 +356,14 @@ QList<std::pair<int, int>> Range::filledRowRuns() const
     });
 }
 
+bool Range::holdsFormula() const
+{
+    return guarded("Range.HasFormula", [&] {
+        Reference<css::sheet::XCellRangesQuery> query(cellRange(*m_sheet.d, m_rect), UNO_QUERY_THROW);
+        return query->queryContentCells(css::sheet::CellFlags::FORMULA)->getCount() > 0;
+    });
+}
+
 Range Range::entireRow() const
 {
     return Range(m_sheet, {1, m_rect.firstRow, CellAddress::maxColumns, m_rect.lastRow});

@@ -57,6 +57,8 @@ public:
     // The rows of the range that hold something CountA counts, as runs of
     // first and last row from the top; one engine call for the whole range.
     QList<std::pair<int, int>> filledRowRuns() const;
+    // Whether any cell of the range holds a formula; one engine call.
+    bool holdsFormula() const;
     Range entireRow() const;
     Range offset(int rows, int columns) const;
 
