@@ -482,15 +482,6 @@ void Range::pasteSpecial(PasteType type, PasteOperation operation, bool skipBlan
     });
 }
 
-void Range::pasteSpecialFrom(const Range &source, PasteOperation operation) const
-{
-    guarded("Range.PasteSpecial", [&] {
-        if (source.isNull())
-            throw CalcError(QStringLiteral("Nothing to paste"));
-        pasteValues(source.m_sheet.d, source.m_rect, operation, false);
-    });
-}
-
 void Range::pasteValues(const std::shared_ptr<WorksheetData> &source, const CellRect &src, PasteOperation operation,
                         bool skipBlanks) const
 {

@@ -82,10 +82,6 @@ public:
     void pasteSpecial(PasteType type = PasteType::ValuesAndNumberFormats,
                       PasteOperation operation = PasteOperation::None, bool skipBlanks = false,
                       bool transpose = false) const;
-    // The same paste special of values and number formats, read straight
-    // from `source` as if it had been copied: the copy buffer is neither
-    // used nor changed.
-    void pasteSpecialFrom(const Range &source, PasteOperation operation = PasteOperation::None) const;
 
     // Layout a copied sheet must keep; what the merges read and tests
     // build fixtures with. Widths are in hundredths of a millimetre, of the

@@ -133,7 +133,6 @@ private slots:
     {
         QTest::addColumn<QString>("route");
         QTest::newRow("what was copied") << "buffer";
-        QTest::newRow("read straight from the source range") << "range";
         QTest::newRow("summed in memory, written once") << "memory";
     }
 
@@ -154,8 +153,6 @@ private slots:
         const auto add = [&] {
             if (fromBuffer) {
                 to.range(QStringLiteral("A1")).pasteSpecial(PasteType::ValuesAndNumberFormats, PasteOperation::Add);
-            } else if (route == QLatin1String("range")) {
-                to.range(QStringLiteral("A1")).pasteSpecialFrom(from, PasteOperation::Add);
             } else {
                 sum.add(from);
                 sum.write();
