@@ -6,10 +6,18 @@
 
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
+#include <com/sun/star/sheet/XExternalDocLinks.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 namespace calc {
@@ -30,6 +38,61 @@ bool validSheetName(const QString &name)
             return false;
     }
     return true;
+}
+
+bool hasExternalLinks(const WorkbookData &book)
+{
+    const Reference<css::beans::XPropertySet> props(book.doc, UNO_QUERY);
+    if (!props.is())
+        return false;
+    Reference<css::sheet::XExternalDocLinks> links;
+    props->getPropertyValue("ExternalDocLinks") >>= links;
+    return links.is() && links->getCount() > 0;
+}
+
+// A formula that points into another file: the file name stands quoted in
+// front of a '#'.
+bool isExternalReference(const rtl::OUString &formula)
+{
+    return formula.indexOf("'#") >= 0;
+}
+
+// Links to other files are never updated, and a copy into another document
+// does not take their stored values along: such a cell would arrive as a
+// bare formula showing nothing. The copy keeps what the source showed
+// instead. `rect` is where the cells stand on the source, `row` and
+// `column` (from 1) where its top-left cell landed on the target.
+void keepLinkedValues(const WorksheetData &source, const CellRect &rect, const WorksheetData &target, int row,
+                      int column)
+{
+    if (!hasExternalLinks(*source.book))
+        return;
+    const Reference<css::sheet::XCellRangesQuery> query(cellRange(source, rect), UNO_QUERY_THROW);
+    const auto formulas = query->queryContentCells(sal_Int16(css::sheet::CellFlags::FORMULA));
+    for (const auto &a : formulas->getRangeAddresses()) {
+        const CellRect part{a.StartColumn + 1, a.StartRow + 1, a.EndColumn + 1, a.EndRow + 1};
+        const Reference<css::table::XCellRange> cells = cellRange(source, part);
+        const auto texts = Reference<css::sheet::XCellRangeFormula>(cells, UNO_QUERY_THROW)->getFormulaArray();
+        const auto values = Reference<css::sheet::XCellRangeData>(cells, UNO_QUERY_THROW)->getDataArray();
+        for (sal_Int32 r = 0; r < texts.getLength(); ++r) {
+            for (sal_Int32 c = 0; c < texts[r].getLength(); ++c) {
+                if (!isExternalReference(texts[r][c]))
+                    continue;
+                const int targetRow = row + part.firstRow - rect.firstRow + r;
+                const int targetColumn = column + part.firstColumn - rect.firstColumn + c;
+                const Reference<css::table::XCell> cell =
+                    target.sheet->getCellByPosition(targetColumn - 1, targetRow - 1);
+                double number = 0;
+                if (values[r][c] >>= number) {
+                    cell->setValue(number);
+                } else {
+                    rtl::OUString text;
+                    values[r][c] >>= text;
+                    Reference<css::text::XText>(cell, UNO_QUERY_THROW)->setString(text);
+                }
+            }
+        }
+    }
 }
 
 } // namespace
@@ -135,8 +198,15 @@ void Worksheet::paste()
         const auto view = d->book->view();
         if (view->getActiveSheet() != d->sheet)
             view->setActiveSheet(d->sheet);
+        // The paste lands at the selected cell.
+        const Reference<css::view::XSelectionSupplier> selection(view, UNO_QUERY_THROW);
+        const Reference<css::sheet::XCellRangeAddressable> at(selection->getSelection(), UNO_QUERY);
         Reference<css::datatransfer::XTransferableSupplier> supplier(view, UNO_QUERY_THROW);
         supplier->insertTransferable(buffer.transferable);
+        if (at.is() && buffer.sheet && buffer.sheet->book != d->book) {
+            const auto a = at->getRangeAddress();
+            keepLinkedValues(*buffer.sheet, buffer.rect, *d, a.StartRow + 1, a.StartColumn + 1);
+        }
     });
 }
 
@@ -159,7 +229,12 @@ void Worksheet::copyAfter(const Worksheet &after) const
         d->book->checkOpen();
         Reference<css::sheet::XSpreadsheets2> target(after.d->book->doc->getSheets(), UNO_QUERY_THROW);
         const int index = after.d->index() + 1;
-        target->importSheet(d->book->doc, toO(name()), sal_Int32(index));
+        const sal_Int32 made = target->importSheet(d->book->doc, toO(name()), sal_Int32(index));
+        WorksheetData copy;
+        copy.book = after.d->book;
+        copy.sheet.set(after.d->book->sheets()->getByIndex(made), UNO_QUERY_THROW);
+        const CellRect used = usedRange().rect();
+        keepLinkedValues(*d, used, copy, used.firstRow, used.firstColumn);
     });
 }
 
