@@ -51,7 +51,13 @@ void SumByNameMerge::copy(MergeContext &context)
             source.activate();
             width = SheetBlocks::blockWidth(source);
         });
-        const int lastDataRow = SheetBlocks::scanLastDataRow(source, context.rowLimit);
+        int lastDataRow = SheetBlocks::scanLastDataRow(source, context.rowLimit);
+        // The sums stand where their rows stand in the source: rows below the
+        // merged workbook format's last row cannot be kept there.
+        if (lastDataRow > context.mergedRows) {
+            context.rowsNotFitted += lastDataRow - context.mergedRows;
+            lastDataRow = context.mergedRows;
+        }
         const QString block = SheetBlocks::copyBlock(SheetBlocks::Role::First, 0, 0, lastDataRow, width);
         if (context.isFirstFile())
             pasteInFull(context, source, block, name);

@@ -1,4 +1,6 @@
 #include "ChainMergeKit.h"
+#include "InsertEverySheetMerge.h"
+#include "SumByNameMerge.h"
 #include "WorkPaths.h"
 
 #include <QCoreApplication>
@@ -44,6 +46,8 @@ private slots:
 
     void rowsPastTheOldLimit_data();
     void rowsPastTheOldLimit();
+    void sumAndInsertKeepWhatFits_data();
+    void sumAndInsertKeepWhatFits();
 
 private:
     QString file(const QString &name) const { return m_dir.filePath(QStringLiteral("src/") + name); }
@@ -167,6 +171,60 @@ void TestBigSources::rowsPastTheOldLimit()
         total += rows;
     }
     QCOMPARE(target.usedRange().rect().lastRow, total);
+}
+
+void TestBigSources::sumAndInsertKeepWhatFits_data()
+{
+    QTest::addColumn<bool>("insert");
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<int>("rows"); // on the merged sheet
+    QTest::addColumn<QString>("ending");
+
+    const QString cut = QStringLiteral("--------部分合并：4464行超出合并文件的最大行数65536，未合并");
+    QTest::newRow("sum into .xls") << false << QStringList{"BIG.Xlsx"} << 65536 << cut;
+    QTest::newRow("sum into .xlsx") << false << QStringList{"BIG.Xlsx", "pick.xlsx"} << 70000
+                                    << QStringLiteral("--------合并OK");
+    // The insert merge's own rule: "xlsx" in lower case, so .Xlsx gives .xls.
+    QTest::newRow("insert into .xls") << true << QStringList{"BIG.Xlsx"} << 65536 << cut;
+}
+
+// The sum keeps rows where they stand and the insert merge copies whole
+// sheets: what lies below the merged workbook format's last row is left out,
+// and the file's line says how much.
+void TestBigSources::sumAndInsertKeepWhatFits()
+{
+    QFETCH(bool, insert);
+    QFETCH(QStringList, sources);
+    QFETCH(int, rows);
+    QFETCH(QString, ending);
+
+    MergeSettings settings;
+    for (const QString &name : sources)
+        settings.sourceFiles << SourceFile{file(name), true};
+    settings.targetSheetNames = {QStringLiteral("Data")};
+    settings.sheetNames = {QStringLiteral("Data")};
+    settings.allSheets = true;
+    settings.outputFolder = m_dir.filePath(QStringLiteral("out/"));
+    QVERIFY(QDir().mkpath(settings.outputFolder));
+    RecordingMergeHost host;
+    const WorkPaths paths(m_dir.filePath(QStringLiteral("work")), QCoreApplication::applicationDirPath());
+    calc::Worksheet target;
+    if (insert) {
+        InsertEverySheetMerge merge(host, paths);
+        merge.setEngineFactory([this] { return m_engine; });
+        QCOMPARE(merge.run(settings), MergeRun::Outcome::HandedOver);
+        const calc::Workbook merged = m_engine->workbooks().first();
+        target = merged.worksheet(merged.worksheetCount());
+    } else {
+        MergeRun run(host, paths);
+        run.setEngineFactory([this] { return m_engine; });
+        SumByNameMerge sum;
+        QCOMPARE(run.run(sum, settings), MergeRun::Outcome::HandedOver);
+        target = openMergedWorkbook(*m_engine).worksheet(QStringLiteral("Data"));
+    }
+    QCOMPARE(host.view.results.first(), file(sources.first()) + ending);
+    QCOMPARE(target.usedRange().rect().lastRow, rows);
+    QCOMPARE(target.cell(rows, 1).value(), QVariant(double(rows)));
 }
 
 QTEST_MAIN(TestBigSources)
