@@ -1,9 +1,10 @@
 #include "Application.h"
 #include "CalcError.h"
-#include "Range.h"
-#include "Worksheet.h"
+#include "EngineInspection.h"
 #include "EngineProfile.h"
+#include "Range.h"
 #include "Workbook.h"
+#include "Worksheet.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -93,12 +96,60 @@ private slots:
         ::kill(-pid_t(app->processId()), SIGKILL);
         QThread::msleep(300);
         QVERIFY_THROWS_EXCEPTION(calc::CalcError, book.worksheet(1).range(QStringLiteral("A1")).setValue(1.0));
+        // Told apart from a call the engine refused, so a merge can stop.
+        try {
+            book.worksheet(1).range(QStringLiteral("B1")).setValue(1.0);
+            QFAIL("a call to a dead engine went through");
+        } catch (const calc::CalcError &e) {
+            QCOMPARE(e.kind(), calc::CalcError::Kind::EngineGone);
+        }
         QVERIFY_THROWS_EXCEPTION(calc::CalcError, app->add());
         app->quit();
 
         std::unique_ptr<calc::Application> next = calc::Application::create();
         QCOMPARE(next->add().worksheetCount(), 1);
         next->quit();
+    }
+
+    // A program killed before it could end its hidden engine: the next start
+    // ends that engine, and only that one; an engine of a live program and
+    // one handed to the user stay.
+    void sweepEndsOrphanedEnginesOnly()
+    {
+        std::unique_ptr<calc::Application> orphan = calc::Application::create();
+        std::unique_ptr<calc::Application> live = calc::Application::create();
+        std::unique_ptr<calc::Application> handed = calc::Application::create();
+        const auto quitAll = qScopeGuard([&] {
+            for (auto *a : {&orphan, &live, &handed})
+                (*a)->quit();
+        });
+        // A program that has ended: a child that exits at once.
+        const pid_t gone = ::fork();
+        if (gone == 0)
+            ::_exit(0);
+        QVERIFY(gone > 0);
+        ::waitpid(gone, nullptr, 0);
+        for (const auto *a : {&orphan, &handed}) {
+            QFile program(calc::EngineInspection::profileFolder(**a) + QStringLiteral("/program.pid"));
+            QVERIFY(program.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            program.write(QByteArray::number(gone) + " 12345");
+        }
+        handed->setVisible(true);
+        const QString orphanProfile = calc::EngineInspection::profileFolder(*orphan);
+
+        calc::EngineProfile::removeStaleProfiles();
+
+        const qint64 orphanPid = orphan->processId();
+        QElapsedTimer clock;
+        clock.start();
+        while ((::kill(pid_t(orphanPid), 0) == 0 || QFileInfo::exists(orphanProfile)) && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        QVERIFY(::kill(pid_t(orphanPid), 0) != 0);
+        QVERIFY(!QFileInfo::exists(orphanProfile));
+        QVERIFY(::kill(pid_t(live->processId()), 0) == 0);
+        QVERIFY(::kill(pid_t(handed->processId()), 0) == 0);
+        QCOMPARE(live->add().worksheetCount(), 1);
+        QCOMPARE(handed->add().worksheetCount(), 1);
     }
 
     // Quit must not wait on a question about saving a changed workbook.
