@@ -14,6 +14,8 @@
 
 using namespace ChainMergeKit;
 
+Q_DECLARE_METATYPE(calc::CalcError::Kind)
+
 // The frame both chaining merges run in: progress and result lines, stops
 // before the engine exists, the merged file's name, the clipboard, and the
 // hand-over of a visible engine after the completion message.
@@ -32,6 +34,8 @@ private slots:
     void stopsBeforeTheEngine();
     void handsOverAVisibleEngine_data();
     void handsOverAVisibleEngine();
+    void engineStartReport_data();
+    void engineStartReport();
     void engineEndsMidMerge_data();
     void engineEndsMidMerge();
     void unopenedMergedWorkbookEndsTheEngine();
@@ -299,6 +303,36 @@ bool waitUntilGone(qint64 pid, const QString &profile = {})
 }
 
 } // namespace
+
+void TestMergeRun::engineStartReport_data()
+{
+    QTest::addColumn<calc::CalcError::Kind>("kind");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("not installed") << calc::CalcError::Kind::EngineMissing
+                                   << QStringLiteral("无法启动电子表格引擎：没有安装 LibreOffice Calc");
+    QTest::newRow("no process") << calc::CalcError::Kind::SpawnFailed
+                                << QStringLiteral("无法启动电子表格引擎：无法创建引擎进程（系统资源不足）");
+    QTest::newRow("no answer") << calc::CalcError::Kind::StartTimedOut
+                               << QStringLiteral("无法启动电子表格引擎：引擎启动后长时间没有响应");
+    QTest::newRow("ended at start") << calc::CalcError::Kind::EndedWhileStarting
+                                    << QStringLiteral("无法启动电子表格引擎：引擎在启动时意外退出");
+}
+
+// Why the engine did not start, in the user's language.
+void TestMergeRun::engineStartReport()
+{
+    QFETCH(calc::CalcError::Kind, kind);
+    QFETCH(QString, report);
+    RecordingMergeHost host;
+    MergeRun run(host, paths());
+    run.setEngineFactory([&]() -> std::shared_ptr<calc::Application> {
+        throw calc::CalcError(QStringLiteral("in the layer's own words"), kind);
+    });
+    QCOMPARE(run.run(*makeMode(Chain::All), settingsFor(Chain::All, m_twelve.mid(0, 1))), MergeRun::Outcome::Stopped);
+    QCOMPARE(host.boxes.shown().size(), 1);
+    QCOMPARE(host.boxes.shown().first().text, report);
+    QCOMPARE(host.events.last(), QStringLiteral("restore-main"));
+}
 
 void TestMergeRun::engineEndsMidMerge_data()
 {
