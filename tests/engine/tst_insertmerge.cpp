@@ -68,6 +68,7 @@ private slots:
     void layoutSurvives();
     void sheetCountWarning_data();
     void sheetCountWarning();
+    void engineEndsMidMerge();
     void unmadeFileStopsTheMerge_data();
     void unmadeFileStopsTheMerge();
 
@@ -367,6 +368,43 @@ void TestInsertMerge::sheetCountWarning()
     QCOMPARE(open.first().worksheetCount(), sheets);
     QCOMPARE(firstCellText(open.first().worksheet(254)), QStringLiteral("M13"));
     QVERIFY(engine.get()->isVisible());
+}
+
+// The engine is killed when the second file has its line: the walk stops,
+// nothing claims success, and the user has the main window back.
+void TestInsertMerge::engineEndsMidMerge()
+{
+    MergeSettings settings;
+    settings.sourceFiles = sourceFiles({"three.xls", "mid.xls", "tail.xls", "forty.xls"});
+    settings.outputFolder = newOutputFolder();
+    RecordingMergeHost host;
+    InsertEverySheetMerge merge(
+        host, WorkPaths(m_dir.filePath(QStringLiteral("work")), QCoreApplication::applicationDirPath()));
+    std::shared_ptr<calc::Application> engine;
+    merge.setEngineFactory([&] {
+        engine = std::shared_ptr<calc::Application>(calc::Application::create());
+        return engine;
+    });
+    qint64 pid = 0;
+    host.view.onResult = [&](const QString &) {
+        if (host.view.results.size() == 2) {
+            pid = engine->processId();
+            ::kill(-pid_t(pid), SIGKILL);
+            ::kill(pid_t(pid), SIGKILL);
+        }
+    };
+    QCOMPARE(merge.run(settings), MergeRun::Outcome::Stopped);
+
+    QCOMPARE(host.view.results.size(), 2);
+    QCOMPARE(host.view.caption, QStringLiteral("合并未能完成：电子表格引擎意外退出"));
+    QCOMPARE(host.boxes.shown().size(), 1);
+    QCOMPARE(host.boxes.shown().first().text, QStringLiteral("合并未能完成：电子表格引擎意外退出，请重新合并！"));
+    QCOMPARE(host.events, QStringList({"hide-main", "show-progress", "restore-main"}));
+    QElapsedTimer clock;
+    clock.start();
+    while (::kill(pid_t(pid), 0) == 0 && clock.elapsed() < 15000)
+        QThread::msleep(50);
+    QVERIFY(::kill(pid_t(pid), 0) != 0);
 }
 
 // A folder nobody may write to, root included; false when this machine
