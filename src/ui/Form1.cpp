@@ -13,6 +13,7 @@
 #include "MergeLauncher.h"
 #include "OutputFolderFrame.h"
 #include "PageControls.h"
+#include "ScreenPlacement.h"
 #include "ShellService.h"
 #include "SourceFileList.h"
 #include "SumByNamePage.h"
@@ -23,7 +24,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 
@@ -133,8 +133,7 @@ void Form1::buildWindow()
     // A fixed single border: the window keeps its size.
     adjustSize();
     setFixedSize(sizeHint());
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    screenplacement::centre(*this);
 }
 
 void Form1::buildMenu()

@@ -2,12 +2,11 @@
 
 #include "Illustration.h"
 #include "PageControls.h"
+#include "ScreenPlacement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QPointer>
-#include <QScreen>
 
 using namespace pagecontrols;
 
@@ -42,7 +41,7 @@ Form2::Form2()
     setWindowIcon(QIcon(QStringLiteral(":/illustrations/sample-icon.svg")));
     setFixedSize(twips::px(8175), twips::px(4635));
     buildControls();
-    centre();
+    screenplacement::centre(*this);
 }
 
 Form2::~Form2() = default;
@@ -58,23 +57,13 @@ void Form2::buildControls()
     connect(m_command2, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void Form2::centre()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-}
-
 void Form2::showEvent(QShowEvent *event)
 {
     // Once shown the window may know its border: centre it again with the
     // border counted. Later showings keep the place the user left it at.
     if (!m_shownBefore) {
         m_shownBefore = true;
-        centre();
+        screenplacement::centre(*this);
     }
     QWidget::showEvent(event);
 }

@@ -29,7 +29,6 @@ protected:
 private:
     Form2();
     void buildControls();
-    void centre();
 
     QGroupBox *m_frame1 = nullptr;
     Illustration *m_picture1 = nullptr;

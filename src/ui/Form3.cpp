@@ -1,14 +1,14 @@
 #include "Form3.h"
 
+#include "ScreenPlacement.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QWindow>
 
@@ -67,7 +67,7 @@ Form3::Form3()
     setWindowTitle(QStringLiteral("Zentabo"));
     setFixedSize(fromTwips(0, 0, 9375, 6090).size());
     buildControls();
-    centre();
+    screenplacement::centre(*this);
     m_barPainted.start();
 }
 
@@ -101,16 +101,6 @@ void Form3::buildControls()
         hide();
         backToMainWindow();
     });
-}
-
-void Form3::centre()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = rect();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 void Form3::backToMainWindow()

@@ -50,7 +50,6 @@ protected:
 private:
     Form3();
     void buildControls();
-    void centre();
     void backToMainWindow();
     void paintNow(QWidget *widget);
 
