@@ -447,11 +447,15 @@ void TestChainMerges::bothRoutesStackAlike_data()
     QTest::addColumn<QString>("extension");
     QTest::addColumn<int>("h");
     QTest::addColumn<int>("t");
-    QTest::newRow("all .xls") << Chain::All << ".xls" << 2 << 1;
-    QTest::newRow("by name .xlsx") << Chain::ByName << ".xlsx" << 2 << 1;
+    QTest::addColumn<int>("lastRow"); // of each sheet's data rows but the shorter one
+    QTest::newRow("all .xls") << Chain::All << ".xls" << 2 << 1 << 40;
+    QTest::newRow("by name .xlsx") << Chain::ByName << ".xlsx" << 2 << 1 << 40;
     // Row 2 holds a formula in one file only: some blocks are staged, the
     // others go onto the target at once.
-    QTest::newRow("all .xlsx, one header row") << Chain::All << ".xlsx" << 1 << 1;
+    QTest::newRow("all .xlsx, one header row") << Chain::All << ".xlsx" << 1 << 1 << 40;
+    // Some 17,000 rows: runs are staged on two helper sheets at once and
+    // copied down level by level, the oldest onto the target.
+    QTest::newRow("all .xlsx, runs on two levels") << Chain::All << ".xlsx" << 2 << 1 << 150;
 }
 
 // Sixty files whose blocks carry formulas that continue from block to block
@@ -464,6 +468,7 @@ void TestChainMerges::bothRoutesStackAlike()
     QFETCH(QString, extension);
     QFETCH(int, h);
     QFETCH(int, t);
+    QFETCH(int, lastRow);
 
     QStringList distinct;
     for (int k = 1; k <= 6; ++k) {
@@ -474,7 +479,7 @@ void TestChainMerges::bothRoutesStackAlike()
                 {{"Item", "Twice", "Running", "Scaled", "Day"}, {0.5, k == 3 ? QVariant("=A2*4") : QVariant("unit")}}};
             const bool shorter = k == 5 && name == QLatin1String("More");
             const bool wider = k == 4 && name == QLatin1String("More");
-            for (int r = 3; r <= (shorter ? 10 : 40); ++r) {
+            for (int r = 3; r <= (shorter ? 10 : lastRow); ++r) {
                 QList<QVariant> row{k * 1000 + (name == QLatin1String("Data") ? 0 : 100) + r,
                                     QStringLiteral("=A%1*2").arg(r), QStringLiteral("=$A$3+A%1").arg(r),
                                     QStringLiteral("=A%1*$A$2").arg(r), 45000 + r};
@@ -483,10 +488,12 @@ void TestChainMerges::bothRoutesStackAlike()
                 sheet.cells << row;
             }
             sheet.cells << QList<QVariant>{"Total", QStringLiteral("=SUM(B3:B%1)").arg(sheet.cells.size())};
-            sheet.numberFormats = {{"A3:A40", "0.00"}, {"C3:C40", "#,##0.000"}, {"E3:E40", "YYYY-MM-DD"}};
+            sheet.numberFormats = {{QStringLiteral("A3:A%1").arg(lastRow), "0.00"},
+                                   {QStringLiteral("C3:C%1").arg(lastRow), "#,##0.000"},
+                                   {QStringLiteral("E3:E%1").arg(lastRow), "YYYY-MM-DD"}};
             sheets << sheet;
         }
-        const QString path = m_dir.filePath(QStringLiteral("src/routes%1%2").arg(k).arg(extension));
+        const QString path = m_dir.filePath(QStringLiteral("src/routes%1-%2%3").arg(k).arg(lastRow).arg(extension));
         if (!QFile::exists(path))
             WorkbookFactory(*m_engine).write(path, sheets);
         distinct << path;
