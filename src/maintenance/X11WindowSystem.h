@@ -37,6 +37,7 @@ private:
     QList<quint32> topLevelWindows();
     quint32 topLevelOf(quint32 window);
     quint32 clientOf(quint32 window, int depth = 0);
+    quint32 eventTarget(quint32 window);
     bool hasProperty(quint32 window, quint32 property);
     std::optional<QByteArray> property(quint32 window, quint32 property, quint32 *type = nullptr);
     std::optional<QString> ownTitle(quint32 window);
