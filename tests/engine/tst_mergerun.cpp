@@ -102,11 +102,17 @@ MergeSettings TestMergeRun::settingsFor(Chain chain, const QList<SourceFile> &fi
     return settings;
 }
 
-void TestMergeRun::progressAndResultLines_data()
+// The frame runs the same way for both chaining modes.
+static void addBothChains()
 {
     QTest::addColumn<Chain>("chain");
     QTest::newRow("by name") << Chain::ByName;
     QTest::newRow("all") << Chain::All;
+}
+
+void TestMergeRun::progressAndResultLines_data()
+{
+    addBothChains();
 }
 
 void TestMergeRun::progressAndResultLines()
@@ -206,9 +212,7 @@ void TestMergeRun::stopsBeforeTheEngine()
 
 void TestMergeRun::handsOverAVisibleEngine_data()
 {
-    QTest::addColumn<Chain>("chain");
-    QTest::newRow("by name") << Chain::ByName;
-    QTest::newRow("all") << Chain::All;
+    addBothChains();
 }
 
 // On an engine of its own, as for the user: the merge leaves it running and
@@ -336,9 +340,7 @@ void TestMergeRun::engineStartReport()
 
 void TestMergeRun::engineEndsMidMerge_data()
 {
-    QTest::addColumn<Chain>("chain");
-    QTest::newRow("by name") << Chain::ByName;
-    QTest::newRow("all") << Chain::All;
+    addBothChains();
 }
 
 // The engine is killed when the fifth of ten files has its line: the walk
