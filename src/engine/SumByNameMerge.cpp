@@ -81,9 +81,9 @@ void SumByNameMerge::pasteInFull(MergeContext &context, calc::Worksheet &source,
         return;
     skipOnError([&] { target.activate(); });
     skipOnError([&] { target.range(topLeft).select(); });
+    // The block stays as pasted, formulas included: the sheet-level paste
+    // special, which pastes values, is not made here.
     skipOnError([&] { target.paste(); });
-    // The sheet-level paste special of the original; nothing depends on it.
-    skipOnError([&] { target.pasteSpecial(int(calc::PasteType::ValuesAndNumberFormats)); });
 }
 
 void SumByNameMerge::addValues(MergeContext &context, calc::Worksheet &source, const QString &block,

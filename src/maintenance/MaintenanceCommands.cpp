@@ -97,7 +97,7 @@ void MaintenanceCommands::command9(bool scramble)
 
 void MaintenanceCommands::fclose(const std::function<void(const QString &)> &addRow)
 {
-    withEngine([&](calc::Application &app) { ProbeCommands::fclose(app, addRow); });
+    withEngine([&](calc::Application &app) { ProbeCommands::fclose(app, addRow, *m_services.messages); });
 }
 
 void MaintenanceCommands::command13()

@@ -1,6 +1,7 @@
 #include "ProbeCommands.h"
 
 #include "Application.h"
+#include "CalcError.h"
 #include "MessageService.h"
 #include "Range.h"
 #include "Workbook.h"
@@ -8,17 +9,53 @@
 
 namespace {
 
-// The sheet-level paste special format the slots are filled with.
-constexpr int shaddPasteFormat = 3;
-
 void setFirstCell(const calc::Workbook &book, const QString &text)
 {
     book.worksheet(1).cell(1, 1).setValue(text);
 }
 
+const QString saveQuestion = QStringLiteral("工作簿“%1”有未保存的修改。\n\n"
+                                            "点《是》保存后关闭，点《否》不保存就关闭，点《取消》不关闭。");
+const QString noFileToSave = QStringLiteral("工作簿“%1”还没有保存过，请在表格窗口中另存为文件后再关闭。");
+const QString saveFailed = QStringLiteral("工作簿“%1”未能保存，它仍然打开着。");
+
+// Closes a workbook as a spreadsheet program does: unsaved changes are
+// never dropped without the user's word.
+void closeAsking(calc::Workbook &book, MessageService &messages)
+{
+    if (!book.isModified()) {
+        book.close();
+        return;
+    }
+    const QString name = book.name();
+    switch (messages.show(
+        {saveQuestion.arg(name), QString(), MessageService::Icon::Question, MessageService::Buttons::YesNoCancel})) {
+    case MessageService::Yes:
+        if (!book.hasFile()) {
+            messages.plain(noFileToSave.arg(name));
+            return;
+        }
+        try {
+            book.save();
+        } catch (const calc::CalcError &) {
+            // A failed save leaves the workbook open with its changes.
+            messages.plain(saveFailed.arg(name));
+            return;
+        }
+        book.close();
+        return;
+    case MessageService::No:
+        book.close();
+        return;
+    default:
+        return;
+    }
+}
+
 } // namespace
 
-void ProbeCommands::fclose(calc::Application &app, const std::function<void(const QString &)> &addRow)
+void ProbeCommands::fclose(calc::Application &app, const std::function<void(const QString &)> &addRow,
+                           MessageService &messages)
 {
     app.setVisible(true);
     const QList<calc::Workbook> books = app.workbooks();
@@ -26,7 +63,7 @@ void ProbeCommands::fclose(calc::Application &app, const std::function<void(cons
         const QString name = book.name();
         addRow(name);
         if (!name.contains(QLatin1String("DsoFramerControl"), Qt::CaseSensitive))
-            book.close();
+            closeAsking(book, messages);
     }
 }
 
@@ -99,6 +136,10 @@ void ProbeCommands::shadd(const calc::Workbook &book)
         calc::Worksheet slot = target.worksheet(n + k);
         slot.activate();
         slot.range(QStringLiteral("A1")).select();
-        slot.pasteSpecial(shaddPasteFormat);
+        try {
+            slot.pasteSpecial();
+        } catch (const calc::CalcError &) {
+            throw calc::CalcError(QStringLiteral("工作表“%1”的内容未能粘贴到“%2”。").arg(source.name(), slot.name()));
+        }
     }
 }

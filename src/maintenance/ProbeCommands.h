@@ -18,9 +18,11 @@ class ProbeCommands
 public:
     // Makes the instance visible; then, for each workbook in turn, hands its
     // name to addRow and closes it unless the name holds
-    // "DsoFramerControl". The workbooks are taken before the walk, so
-    // closing one skips none.
-    static void fclose(calc::Application &app, const std::function<void(const QString &)> &addRow);
+    // "DsoFramerControl". A workbook with unsaved changes is closed only
+    // after asking: saved first, closed without saving, or left open. The
+    // workbooks are taken before the walk, so closing one skips none.
+    static void fclose(calc::Application &app, const std::function<void(const QString &)> &addRow,
+                       MessageService &messages);
     // Writes the text "333" into A1 of the first sheet.
     static void command13(const calc::Workbook &book);
     // Writes the text "111" into A1 of the first sheet.
@@ -36,9 +38,9 @@ public:
     // Walks down from A1 of the active sheet, deleting the selected rows
     // where the active cell is empty.
     static void command14(calc::Application &app);
-    // Adds a copy slot behind the sheets for each sheet, named after it with
-    // "-mt", then pastes each sheet's used range there through the
-    // sheet-level paste special, which fails on this engine: the probe
-    // then ends with the slots named and empty.
+    // Adds a sheet behind the sheets for each sheet, named after it with
+    // "-mt", then pastes each sheet's used range at A1 of its new sheet
+    // through the sheet-level paste special: values and number formats.
+    // A paste that fails ends the probe with a report naming both sheets.
     static void shadd(const calc::Workbook &book);
 };

@@ -7,8 +7,10 @@ class MessageService
 {
 public:
     enum class Icon { None, Information, Warning, Question };
-    enum class Buttons { Ok, YesNo };
-    enum Answer { Ok = 1, Yes = 6, No = 7 };
+    enum class Buttons { Ok, YesNo, YesNoCancel };
+    // A question that ends without a chosen button answers what changes
+    // nothing: No, or Cancel where there is one.
+    enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
     struct Box
     {

@@ -17,7 +17,7 @@ public:
             m_onShow(box);
         if (!m_answers.isEmpty())
             return m_answers.takeFirst();
-        return box.buttons == Buttons::YesNo ? Yes : Ok;
+        return box.buttons == Buttons::Ok ? Ok : Yes;
     }
 
     void queueAnswer(Answer answer) { m_answers.append(answer); }

@@ -27,13 +27,21 @@ MessageService::Answer WidgetMessageService::show(const Box &box)
     case Icon::None:
         break;
     }
-    if (box.buttons == Buttons::YesNo) {
-        dialog.addButton(QStringLiteral("是"), QMessageBox::YesRole);
-        QAbstractButton *no = dialog.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    if (box.buttons == Buttons::Ok) {
+        dialog.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
         dialog.exec();
-        return dialog.clickedButton() == no ? No : Yes;
+        return Ok;
     }
-    dialog.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    QAbstractButton *yes = dialog.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+    QAbstractButton *no = dialog.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    if (box.buttons == Buttons::YesNoCancel)
+        dialog.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
     dialog.exec();
-    return Ok;
+    // Only a chosen button agrees to something: a box closed, escaped or
+    // ended by the program or the system changes nothing.
+    if (dialog.clickedButton() == yes)
+        return Yes;
+    if (dialog.clickedButton() == no || box.buttons == Buttons::YesNo)
+        return No;
+    return Cancel;
 }

@@ -26,13 +26,16 @@ private slots:
     void missingInstance();
     void fclose_data();
     void fclose();
+    void fcloseAsksBeforeDroppingChanges_data();
+    void fcloseAsksBeforeDroppingChanges();
+    void fcloseKeepsChangedWorkbookWithoutFile();
     void missingWorkbooks_data();
     void missingWorkbooks();
     void firstCellProbes_data();
     void firstCellProbes();
     void copyProbes();
     void command14DeletesRowsWithEmptyFirstCell();
-    void shaddNamesBeforePasting();
+    void shaddFillsCopySheets();
     void exportWritesShownCells();
     void scrambledExport();
     void cancelledExportWritesNothing();
@@ -100,7 +103,6 @@ void MaintenanceProbesTest::missingInstance_data()
     QTest::newRow("shadd") << Probe([](MaintenanceCommands &c) { c.shadd(); }) << none;
     QTest::newRow("eopen") << Probe([](MaintenanceCommands &c) { c.eopen(); })
                            << QStringList{QStringLiteral("没有可用的文档容器。")};
-    QTest::newRow("o2") << Probe([](MaintenanceCommands &c) { c.o2(); }) << QStringList();
 }
 
 // Runs first, before any test hands the engine over.
@@ -155,6 +157,82 @@ void MaintenanceProbesTest::fclose()
     QCOMPARE(stillOpen, kept);
     if (!kept.isEmpty())
         QVERIFY(after->isVisible());
+}
+
+Q_DECLARE_METATYPE(MessageService::Answer)
+
+void MaintenanceProbesTest::fcloseAsksBeforeDroppingChanges_data()
+{
+    QTest::addColumn<MessageService::Answer>("answer");
+    QTest::addColumn<QStringList>("kept");
+    QTest::addColumn<QVariant>("onDisk"); // B1 of the changed workbook's file afterwards
+
+    const QVariant changed = QStringLiteral("新");
+    QTest::newRow("cancel keeps it open")
+        << MessageService::Cancel << QStringList{QStringLiteral("Changed.xlsx")} << QVariant();
+    QTest::newRow("yes saves and closes") << MessageService::Yes << QStringList() << changed;
+    QTest::newRow("no closes without saving") << MessageService::No << QStringList() << QVariant();
+}
+
+void MaintenanceProbesTest::fcloseAsksBeforeDroppingChanges()
+{
+    QFETCH(MessageService::Answer, answer);
+    QFETCH(QStringList, kept);
+    QFETCH(QVariant, onDisk);
+    const QString changedPath = m_dir.filePath(QStringLiteral("Changed.xlsx"));
+    const QString unchangedPath = m_dir.filePath(QStringLiteral("Unchanged.xlsx"));
+    WorkbookFactory(*m_app).write(changedPath, {{QStringLiteral("Sheet1"), {{1}}}});
+    WorkbookFactory(*m_app).write(unchangedPath, {{QStringLiteral("Sheet1"), {{2}}}});
+    m_app->open(changedPath).worksheet(1).range(QStringLiteral("B1")).setValue(QStringLiteral("新"));
+    m_app->open(unchangedPath);
+    m_app->setVisible(true);
+    m_boxes.queueAnswer(answer);
+
+    QStringList rows;
+    commands().fclose([&](const QString &name) { rows.append(name); });
+
+    QCOMPARE(rows, (QStringList{QStringLiteral("Changed.xlsx"), QStringLiteral("Unchanged.xlsx")}));
+    QCOMPARE(m_boxes.shown().size(), 1);
+    const MessageService::Box question = m_boxes.shown().first();
+    QCOMPARE(question.text, QStringLiteral("工作簿“Changed.xlsx”有未保存的修改。\n\n"
+                                           "点《是》保存后关闭，点《否》不保存就关闭，点《取消》不关闭。"));
+    QCOMPARE(question.buttons, MessageService::Buttons::YesNoCancel);
+    QCOMPARE(question.title, QString());
+
+    const auto after = calc::RunningEngines::attach(QCoreApplication::applicationPid());
+    QVERIFY(after);
+    QStringList stillOpen;
+    for (const calc::Workbook &book : after->workbooks())
+        stillOpen.append(book.name());
+    QCOMPARE(stillOpen, kept);
+    if (!kept.isEmpty()) {
+        const calc::Workbook book = after->workbooks().first();
+        QVERIFY(book.isModified());
+        QCOMPARE(book.worksheet(1).range(QStringLiteral("B1")).value(), QVariant(QStringLiteral("新")));
+        closeAllWorkbooks(*after);
+    }
+    const calc::Workbook reread = m_app->open(changedPath);
+    QCOMPARE(reread.worksheet(1).range(QStringLiteral("A1:B1")).values(), (calc::CellGrid{{1.0, onDisk}}));
+}
+
+void MaintenanceProbesTest::fcloseKeepsChangedWorkbookWithoutFile()
+{
+    calc::Workbook book = m_app->add();
+    book.worksheet(1).range(QStringLiteral("A1")).setValue(5);
+    m_app->setVisible(true);
+    m_boxes.queueAnswer(MessageService::Yes);
+
+    QStringList rows;
+    commands().fclose([&](const QString &name) { rows.append(name); });
+
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(m_boxes.shown().size(), 2);
+    QCOMPARE(m_boxes.shown().at(1).text,
+             QStringLiteral("工作簿“%1”还没有保存过，请在表格窗口中另存为文件后再关闭。").arg(rows.first()));
+    const auto after = calc::RunningEngines::attach(QCoreApplication::applicationPid());
+    QVERIFY(after);
+    QCOMPARE(after->workbooks().size(), 1);
+    QCOMPARE(after->workbooks().first().worksheet(1).range(QStringLiteral("A1")).value(), QVariant(5.0));
 }
 
 void MaintenanceProbesTest::missingWorkbooks_data()
@@ -246,22 +324,38 @@ void MaintenanceProbesTest::command14DeletesRowsWithEmptyFirstCell()
                  {QStringLiteral("a"), QVariant()}, {QStringLiteral("c"), QVariant()}, {QVariant(), QVariant()}}));
 }
 
-void MaintenanceProbesTest::shaddNamesBeforePasting()
+void MaintenanceProbesTest::shaddFillsCopySheets()
 {
-    const calc::Workbook book =
-        WorkbookFactory(*m_app).build({{QStringLiteral("A"), {{1}}}, {QStringLiteral("B"), {{2}}}});
+    const FixtureSheet a{
+        QStringLiteral("A"),
+        {{1.5, QStringLiteral("x"), QStringLiteral("=A1*2")}, {QVariant(), 45000}},
+        {{QStringLiteral("C1"), QStringLiteral("0.00")}, {QStringLiteral("B2"), QStringLiteral("YYYY-MM-DD")}}};
+    const FixtureSheet b{QStringLiteral("B"), {{QVariant(), QVariant()}, {QVariant(), QStringLiteral("b"), 7}}};
+    const calc::Workbook book = WorkbookFactory(*m_app).build({a, b});
     m_app->setVisible(true);
 
     commands().shadd();
 
+    QCOMPARE(shownTexts(m_boxes), QStringList());
     QStringList names;
     for (const calc::Worksheet &sheet : book.worksheets())
         names.append(sheet.name());
     QCOMPARE(names,
              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("A-mt"), QStringLiteral("B-mt")}));
-    // The sheet-level paste special fails; the probe says so and stops.
-    QCOMPARE(m_boxes.shown().size(), 1);
-    QVERIFY(m_boxes.shown().first().text.startsWith(QStringLiteral("操作未能完成：")));
+    // Values (a formula's result, not the formula) and number formats.
+    const calc::Worksheet aCopy = book.worksheet(3);
+    QCOMPARE(aCopy.usedRange().address(), QStringLiteral("$A$1:$C$2"));
+    QCOMPARE(aCopy.range(QStringLiteral("A1:C2")).formulas(),
+             (QList<QStringList>{{QStringLiteral("1.5"), QStringLiteral("x"), QStringLiteral("3")},
+                                 {QString(), QStringLiteral("45000"), QString()}}));
+    QCOMPARE(aCopy.range(QStringLiteral("C1")).text(), QStringLiteral("3.00"));
+    QCOMPARE(aCopy.range(QStringLiteral("B2")).text(), QStringLiteral("2023-03-15"));
+    // A used range that starts below A1 lands at A1.
+    const calc::Worksheet bCopy = book.worksheet(4);
+    QCOMPARE(bCopy.usedRange().address(), QStringLiteral("$A$1:$B$1"));
+    QCOMPARE(bCopy.range(QStringLiteral("A1:B1")).values(), (calc::CellGrid{{QStringLiteral("b"), 7.0}}));
+    // The sheets copied from are left as they were.
+    QCOMPARE(book.worksheet(1).range(QStringLiteral("C1")).formula(), QStringLiteral("=A1*2"));
 }
 
 calc::Workbook MaintenanceProbesTest::exportWorkbook()

@@ -10,6 +10,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 
 namespace calc {
 
@@ -100,15 +101,36 @@ void Workbook::activate()
     }
 }
 
+bool Workbook::isModified() const
+{
+    return guarded("Workbook.Saved", [&] {
+        d->checkOpen();
+        const Reference<css::util::XModifiable> modifiable(d->model, UNO_QUERY_THROW);
+        return bool(modifiable->isModified());
+    });
+}
+
+bool Workbook::hasFile() const
+{
+    return !d->path.isEmpty();
+}
+
+void Workbook::save()
+{
+    guarded("Workbook.Save", [&] {
+        d->checkOpen();
+        Reference<css::frame::XStorable> storable(d->model, UNO_QUERY_THROW);
+        storable->store();
+    });
+}
+
 void Workbook::close(bool saveChanges)
 {
     if (!d || d->closed)
         throw CalcError(QStringLiteral("The workbook is not open"));
+    if (saveChanges)
+        save();
     guarded("Workbook.Close", [&] {
-        if (saveChanges) {
-            Reference<css::frame::XStorable> storable(d->model, UNO_QUERY_THROW);
-            storable->store();
-        }
         Reference<css::util::XCloseable> closeable(d->model, UNO_QUERY);
         if (closeable.is())
             closeable->close(true);

@@ -18,6 +18,13 @@ public:
     QString name() const;
     QString fullName() const;
     void activate();
+    // Whether it holds changes that its file does not have yet.
+    bool isModified() const;
+    // False for a new workbook that was never saved: it has nowhere to be
+    // saved to without a name.
+    bool hasFile() const;
+    // Writes the workbook to its own file, in the format it was read in.
+    void save();
     // Closing never saves unless asked; the workbook handle is dead after.
     void close(bool saveChanges = false);
 

@@ -95,6 +95,17 @@ void keepLinkedValues(const WorksheetData &source, const CellRect &rect, const W
     }
 }
 
+// The cell a paste on the sheet lands at: the top-left cell of the view's
+// selection once the sheet is the one shown.
+Reference<css::sheet::XCellRangeAddressable> selectionOn(const WorksheetData &sheet)
+{
+    const auto view = sheet.book->view();
+    if (view->getActiveSheet() != sheet.sheet)
+        view->setActiveSheet(sheet.sheet);
+    const Reference<css::view::XSelectionSupplier> selection(view, UNO_QUERY_THROW);
+    return Reference<css::sheet::XCellRangeAddressable>(selection->getSelection(), UNO_QUERY);
+}
+
 } // namespace
 
 QString Worksheet::name() const
@@ -195,13 +206,8 @@ void Worksheet::paste()
         const CopyBufferData &buffer = CopyBufferData::instance();
         if (!buffer.transferable.is())
             throw CalcError(QStringLiteral("Nothing to paste"));
-        const auto view = d->book->view();
-        if (view->getActiveSheet() != d->sheet)
-            view->setActiveSheet(d->sheet);
-        // The paste lands at the selected cell.
-        const Reference<css::view::XSelectionSupplier> selection(view, UNO_QUERY_THROW);
-        const Reference<css::sheet::XCellRangeAddressable> at(selection->getSelection(), UNO_QUERY);
-        Reference<css::datatransfer::XTransferableSupplier> supplier(view, UNO_QUERY_THROW);
+        const Reference<css::sheet::XCellRangeAddressable> at = selectionOn(*d);
+        Reference<css::datatransfer::XTransferableSupplier> supplier(d->book->view(), UNO_QUERY_THROW);
         supplier->insertTransferable(buffer.transferable);
         if (at.is() && buffer.sheet && buffer.sheet->book != d->book) {
             const auto a = at->getRangeAddress();
@@ -210,9 +216,16 @@ void Worksheet::paste()
     });
 }
 
-void Worksheet::pasteSpecial(int format)
+void Worksheet::pasteSpecial()
 {
-    throw CalcError(QStringLiteral("Worksheet.PasteSpecial %1 is not supported").arg(format));
+    guarded("Worksheet.PasteSpecial", [&] {
+        const Reference<css::sheet::XCellRangeAddressable> at = selectionOn(*d);
+        if (!at.is())
+            throw CalcError(QStringLiteral("No cell is selected to paste at"));
+        const auto a = at->getRangeAddress();
+        Range(*this, {a.StartColumn + 1, a.StartRow + 1, a.StartColumn + 1, a.StartRow + 1})
+            .pasteSpecial(PasteType::ValuesAndNumberFormats);
+    });
 }
 
 void Worksheet::remove()

@@ -36,9 +36,10 @@ public:
     // Pastes the copy buffer at the selected cell of this sheet: values,
     // formulas with their references shifted, and formats.
     void paste();
-    // The sheet-level paste special of the original takes clipboard formats
-    // that have no meaning here; it always fails.
-    void pasteSpecial(int format);
+    // Pastes what the copy buffer holds at the selected cell of this sheet
+    // as values (formula results) and number formats, as the range-level
+    // paste special does by default.
+    void pasteSpecial();
     // Removes the sheet from its workbook; the handle is dead after.
     void remove();
     // Copies the whole sheet behind `after`, usually a sheet of another
