@@ -129,6 +129,24 @@ private slots:
         QCOMPARE(to.range(QStringLiteral("F6")).value(), QVariant());
     }
 
+    // The sheet's own paste special lands at the cell selected on it.
+    void sheetPasteSpecialAtSelectedCell()
+    {
+        calc::Workbook book = WorkbookFactory(*m_app).build({priceList, {QStringLiteral("Copy"), {}}});
+        const calc::Worksheet from = book.worksheet(1);
+        calc::Worksheet to = book.worksheet(2);
+
+        from.range(block).copy();
+        to.activate();
+        to.range(QStringLiteral("C3")).select();
+        to.pasteSpecial();
+
+        QCOMPARE(to.usedRange().address(), QStringLiteral("$C$3:$G$6"));
+        QCOMPARE(to.range(QStringLiteral("C3:G6")).values(), from.range(block).values());
+        QCOMPARE(to.range(QStringLiteral("F4")).formula(), QStringLiteral("3"));
+        QCOMPARE(to.range(QStringLiteral("F6")).text(), QStringLiteral("12.000"));
+    }
+
     void addSumsCellByCell_data()
     {
         QTest::addColumn<QString>("route");
