@@ -86,6 +86,14 @@ QStringList shownTexts(const ScriptedMessageService &boxes)
     return texts;
 }
 
+QStringList workbookNames(const calc::Application &app)
+{
+    QStringList names;
+    for (const calc::Workbook &book : app.workbooks())
+        names.append(book.name());
+    return names;
+}
+
 using Probe = void (*)(MaintenanceCommands &);
 Q_DECLARE_METATYPE(Probe)
 
@@ -151,10 +159,7 @@ void MaintenanceProbesTest::fclose()
     QCOMPARE(rows, open);
     const auto after = calc::RunningEngines::attach(QCoreApplication::applicationPid());
     QVERIFY(after);
-    QStringList stillOpen;
-    for (const calc::Workbook &book : after->workbooks())
-        stillOpen.append(book.name());
-    QCOMPARE(stillOpen, kept);
+    QCOMPARE(workbookNames(*after), kept);
     if (!kept.isEmpty())
         QVERIFY(after->isVisible());
 }
@@ -201,10 +206,7 @@ void MaintenanceProbesTest::fcloseAsksBeforeDroppingChanges()
 
     const auto after = calc::RunningEngines::attach(QCoreApplication::applicationPid());
     QVERIFY(after);
-    QStringList stillOpen;
-    for (const calc::Workbook &book : after->workbooks())
-        stillOpen.append(book.name());
-    QCOMPARE(stillOpen, kept);
+    QCOMPARE(workbookNames(*after), kept);
     if (!kept.isEmpty()) {
         const calc::Workbook book = after->workbooks().first();
         QVERIFY(book.isModified());
