@@ -71,13 +71,13 @@ BlockStack::Rows BlockStack::stackedRows() const
 int BlockStack::pasteRow()
 {
     if (!m_staged)
-        return m_target.usedRange().rowCount() + 1;
+        return m_target.usedRange().rect().lastRow + 1;
     if (!m_targetRowsKnown) {
         m_targetRows = contentRows(m_target);
         m_targetRowsKnown = true;
     }
     const Rows rows = stackedRows();
-    return (rows.isEmpty() ? 1 : rows.last - rows.first + 1) + 1;
+    return (rows.isEmpty() ? 1 : rows.last) + 1;
 }
 
 void BlockStack::pasteOnto(calc::Worksheet sheet, int row, const calc::CellRect &block)

@@ -27,8 +27,8 @@ public:
 
     const calc::Worksheet &target() const { return m_target; }
 
-    // Column A of the row below the target's used rows: its used row count
-    // plus one, counted as if every block were on it already.
+    // The row below the target's last used row (row 2 on an empty target),
+    // counted as if every block were on it already.
     int pasteRow();
     // Pastes the copy buffer, a block of `block`'s size, at column A of
     // `row`; row 1 is where a first block goes. `joins`: the block's top

@@ -18,38 +18,47 @@ QString rowLimit(const QString &path)
                                                                                           : QStringLiteral("65536");
 }
 
-int scanLastDataRow(const calc::Worksheet &source, const QString &rowLimit)
+namespace {
+
+// The lowest row holding content in the columns A to the used range's
+// right-most column, from one content query over them.
+int lastDataRowIn(const calc::Worksheet &source, const QString &rowLimit, const calc::CellRect &used)
 {
-    int lastDataRow = 1;
     // The limit says where the old format ends; a source named otherwise
     // (BIG.Xlsx, a text export named .xls) can hold rows below it, which
     // must not be lost.
-    int from = rowLimit.toInt();
-    // From below the used range: an upward End from a filled cell would stop
-    // at the top of its block.
-    skipOnError(
-        [&] { from = std::max(from, std::min(source.usedRange().rect().lastRow + 1, calc::CellAddress::maxRows)); });
-    // The upward End of every column from A to J, asked for all at once.
+    const int bottom = std::clamp(std::max(rowLimit.toInt(), used.lastRow), 1, calc::CellAddress::maxRows);
+    int lastDataRow = 1;
     skipOnError([&] {
-        for (const int r : source.range(QStringLiteral("A%1:J%1").arg(from)).endRowsUp())
-            lastDataRow = std::max(lastDataRow, r);
+        lastDataRow = std::max(
+            lastDataRow, source.range(calc::CellAddress::absolute({1, 1, used.lastColumn, bottom})).lastFilledRow());
     });
     return lastDataRow;
 }
 
+} // namespace
+
+int scanLastDataRow(const calc::Worksheet &source, const QString &rowLimit)
+{
+    calc::CellRect used;
+    skipOnError([&] { used = source.usedRange().rect(); });
+    return lastDataRowIn(source, rowLimit, used);
+}
+
 int blockWidth(const calc::Worksheet &source)
 {
-    return source.usedRange().columnCount();
+    return source.usedRange().rect().lastColumn;
 }
 
 QString copyBlock(Role role, int h, int t, int lastDataRow, int width)
 {
+    const int top = role == Role::First ? 1 : h + 1;
     const int bottom = role == Role::Last ? lastDataRow : lastDataRow - t;
-    const QString topLeft = role == Role::First ? QStringLiteral("A1") : QStringLiteral("A%1").arg(h + 1);
-    // A bottom row above row 1 has no cell; the block then ends at row 1, so
-    // a sheet with too few rows gives at most its first row.
-    const calc::CellRect corner{width, std::max(bottom, 1), width, std::max(bottom, 1)};
-    return topLeft + QLatin1Char(':') + calc::CellAddress::absolute(corner);
+    // The header and footer rows take the whole sheet: nothing is left of
+    // it to copy.
+    if (bottom < top)
+        return {};
+    return QStringLiteral("A%1:").arg(top) + calc::CellAddress::absolute({width, bottom, width, bottom});
 }
 
 namespace {
@@ -85,16 +94,15 @@ int copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role
         return 0;
     calc::Worksheet src = source;
     calc::Worksheet dst = stack.target();
-    int width = 1;
-    skipOnError([&] {
-        src.activate();
-        width = blockWidth(src);
-    });
-    const int lastDataRow = scanLastDataRow(src, rowLimit);
-    QString block = copyBlock(role, h, t, lastDataRow, width);
+    skipOnError([&] { src.activate(); });
+    calc::CellRect used;
+    skipOnError([&] { used = src.usedRange().rect(); });
+    QString block = copyBlock(role, h, t, lastDataRowIn(src, rowLimit, used), used.lastColumn);
+    if (block.isEmpty())
+        return 0;
     int row = 1;
     if (!dst.isNull() && role != Role::First)
-        skipOnError([&] { row = valuesOnly ? dst.usedRange().rowCount() + 1 : stack.pasteRow(); });
+        skipOnError([&] { row = stack.pasteRow(); });
     int lost = 0;
     block = fittedBlock(block, row, targetRows, lost);
     if (block.isEmpty())
@@ -150,7 +158,8 @@ void deleteEmptyRowsOf(calc::Worksheet &sheet, ProgressView &progress)
     if (!skipOnError([&] {
             sheet.activate();
             sheet.cell(1, 1).select();
-            n = sheet.usedRange().rowCount();
+            // Down to the last used row, wherever the used range begins.
+            n = sheet.usedRange().rect().lastRow;
             progress.setMaximum(n);
             filled = filledRows(sheet, n);
         }))

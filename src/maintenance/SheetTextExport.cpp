@@ -17,9 +17,9 @@ const QString lineEnd = QStringLiteral("\r\n");
 QString SheetTextExport::exportText(const calc::Workbook &book, bool scramble, MessageService &messages)
 {
     const calc::Worksheet sheet = book.worksheet(1);
-    // The row count of the used range, not its last row: the two differ
-    // when the used range starts below row 1.
-    const int lastRow = sheet.usedRange().rowCount();
+    // The used range's last row, not its row count: the two differ when the
+    // used range starts below row 1, and the count would leave rows out.
+    const int lastRow = sheet.usedRange().rect().lastRow;
     QString text;
     for (int row = 2; row <= lastRow; ++row) {
         for (int column = 1; column <= exportedColumns; ++column) {

@@ -11,6 +11,85 @@ using namespace ChainMergeKit;
 
 using Positions = QList<int>;
 
+namespace {
+
+// "B3:E6,K7:N7": the rectangles of a sheet that hold numbers; the cell in
+// row r, column c of file f holds f * 10000 + r * 100 + c.
+QList<calc::CellRect> shapeRects(const QString &shape)
+{
+    QList<calc::CellRect> rects;
+    for (const QString &part : shape.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        rects << *calc::CellAddress::parse(part);
+    return rects;
+}
+
+QVariant shapeCell(const QList<calc::CellRect> &rects, int f, int r, int c)
+{
+    for (const calc::CellRect &rect : rects) {
+        if (rect.firstRow <= r && r <= rect.lastRow && rect.firstColumn <= c && c <= rect.lastColumn)
+            return f * 10000.0 + r * 100 + c;
+    }
+    return {};
+}
+
+FixtureSheet shapeSheet(const QString &shape, int f)
+{
+    const QList<calc::CellRect> rects = shapeRects(shape);
+    FixtureSheet sheet{QStringLiteral("Data"), {}};
+    int rows = 0;
+    int columns = 0;
+    for (const calc::CellRect &rect : rects) {
+        rows = std::max(rows, rect.lastRow);
+        columns = std::max(columns, rect.lastColumn);
+    }
+    for (int r = 1; r <= rows; ++r) {
+        QList<QVariant> row;
+        for (int c = 1; c <= columns; ++c)
+            row << shapeCell(rects, f, r, c);
+        sheet.cells << row;
+    }
+    return sheet;
+}
+
+// "1:1-6 2:3-6" lists the rows the target sheet holds from the top: rows 1
+// to 6 of file 1, then rows 3 to 6 of file 2, each as wide as the widest
+// file; an empty text stands for a target that holds nothing.
+calc::CellGrid expectedShapeRows(const QString &spec, const QStringList &shapes)
+{
+    int columns = 1;
+    for (const QString &shape : shapes) {
+        for (const calc::CellRect &rect : shapeRects(shape))
+            columns = std::max(columns, rect.lastColumn);
+    }
+    calc::CellGrid grid;
+    for (const QString &token : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int f = token.section(QLatin1Char(':'), 0, 0).toInt();
+        const QString span = token.section(QLatin1Char(':'), 1);
+        const QList<calc::CellRect> rects = shapeRects(shapes.at(f - 1));
+        for (int r = span.section(QLatin1Char('-'), 0, 0).toInt(); r <= span.section(QLatin1Char('-'), 1).toInt();
+             ++r) {
+            QList<QVariant> row;
+            for (int c = 1; c <= columns; ++c)
+                row << shapeCell(rects, f, r, c);
+            grid << row;
+        }
+    }
+    return grid.isEmpty() ? calc::CellGrid{{QVariant()}} : grid;
+}
+
+// Every cell of the target sheet from A1 to its used range's last row and
+// right-most column.
+calc::CellGrid targetCells(const calc::Worksheet &target)
+{
+    const calc::CellRect used = target.usedRange().rect();
+    return target
+        .range(QStringLiteral("A1:") +
+               calc::CellAddress::absolute({used.lastColumn, used.lastRow, used.lastColumn, used.lastRow}))
+        .values();
+}
+
+} // namespace
+
 // What the chaining merges put into their target sheet: the blocks of every
 // role, the paste modes and the empty-row removal, for both merges and both
 // workbook formats. One engine serves the whole suite: the merges run on it
@@ -32,6 +111,8 @@ private slots:
     void stacksBlocksByRole();
     void pasteModes_data();
     void pasteModes();
+    void blocksGoByPositions_data();
+    void blocksGoByPositions();
     void removesEmptyRows_data();
     void removesEmptyRows();
     void mergedWorkbookSheets_data();
@@ -154,9 +235,13 @@ void TestChainMerges::scansLastDataRow_data()
     QTest::addColumn<int>("width");
 
     QTest::newRow("the longest of the columns A to J") << QStringList{"A1:A10", "C1:C25"} << "1048576" << 25 << 3;
-    QTest::newRow("columns from K on are not looked at") << QStringList{"K1:L40"} << "65536" << 1 << 2;
+    // The block reaches the used range's right-most column, and every one
+    // of its columns counts for the last row.
+    QTest::newRow("data only in K and L") << QStringList{"K1:L40"} << "65536" << 40 << 12;
+    QTest::newRow("the lowest row in column N") << QStringList{"A1:C3", "K4:N6"} << "65536" << 6 << 14;
+    QTest::newRow("used range B2:E9") << QStringList{"B2:E9"} << "65536" << 9 << 5;
     QTest::newRow("an empty sheet") << QStringList{} << "65536" << 1 << 1;
-    QTest::newRow("a gap inside a column") << QStringList{"B1:B3", "B7:B9", "J2"} << "65536" << 9 << 9;
+    QTest::newRow("a gap inside a column") << QStringList{"B1:B3", "B7:B9", "J2"} << "65536" << 9 << 10;
     // The scan goes up from below the used rows: starting on a filled cell
     // would stop at the top of its run, as Ctrl+Up does.
     QTest::newRow("a run that reaches the row limit")
@@ -210,11 +295,10 @@ void TestChainMerges::stacksBlocksByRole_data()
             << byName << QStringList{data} << 2 << 1 << Positions{} << extension << "1.1:1-9";
         *row("by name: two files, no middle block")
             << byName << QStringList{data, data} << 2 << 1 << Positions{} << extension << "1.1:1-9 2.1:3-10";
-        // Nobody takes over a missing file's role; an empty sheet counts
-        // one used row, so the first block pasted begins in row 2. The next
-        // goes to the used row count + 1 (row 8), over that block's last row.
+        // Nobody takes over a missing file's role; on an empty sheet the
+        // first block pasted begins in row 2, and the next goes below it.
         *row("by name: first file lacks the sheet")
-            << byName << QStringList{other, data, data} << 2 << 1 << Positions{} << extension << "_ 2.1:3-8 3.1:3-10";
+            << byName << QStringList{other, data, data} << 2 << 1 << Positions{} << extension << "_ 2.1:3-9 3.1:3-10";
         *row("by name: last file lacks the sheet")
             << byName << QStringList{data, data, other} << 2 << 1 << Positions{} << extension << "1.1:1-9 2.1:3-9";
         *row("by name: names match whole and by case")
@@ -326,6 +410,92 @@ void TestChainMerges::pasteModes()
     source.close(false);
 }
 
+void TestChainMerges::blocksGoByPositions_data()
+{
+    QTest::addColumn<Chain>("chain");
+    QTest::addColumn<QStringList>("files"); // the shape of each file's sheet Data, see shapeRects
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("t");
+    QTest::addColumn<QString>("paste"); // "staged", "straight" or "values only"
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("expected"); // see expectedShapeRows
+
+    const QString offset = QStringLiteral("B3:E6");
+    const QString far = QStringLiteral("A1:C3,K4:N6");
+    const QString five = QStringLiteral("A1:C5");
+    const QString one = QStringLiteral("A1:C1");
+    for (const Chain chain : {Chain::ByName, Chain::All}) {
+        const char *mode = chain == Chain::ByName ? "by name" : "all";
+        const auto row = [&](const char *name, const char *paste) -> QTestData & {
+            return QTest::addRow("%s: %s, %s", mode, name, paste);
+        };
+        // The block runs to the used range's right-most column and down to
+        // the lowest row of any of its columns.
+        row("used range from B3", "staged") << chain << QStringList{offset} << 0 << 0 << "staged"
+                                            << ".xls"
+                                            << "1:1-6";
+        row("data in K:N below the rest", "staged") << chain << QStringList{far} << 0 << 0 << "staged"
+                                                    << ".xlsx"
+                                                    << "1:1-6";
+        row("data in K:N below the rest, two files", "staged") << chain << QStringList{far, far} << 1 << 1 << "staged"
+                                                               << ".xls"
+                                                               << "1:1-5 2:2-6";
+        // The first block's rows begin in row 3: the next goes below its
+        // last row, not onto it.
+        for (const char *paste : {"staged", "straight", "values only"}) {
+            row("a first block from row 3", paste)
+                << chain << QStringList{offset, offset, offset} << 2 << 0 << paste << ".xlsx"
+                << "1:1-6 2:3-6 3:3-6";
+        }
+        // Header and footer rows that take a whole sheet leave nothing to
+        // copy.
+        row("a middle file shorter than its header", "staged")
+            << chain << QStringList{five, one, five} << 2 << 0 << "staged"
+            << ".xls"
+            << "1:1-5 3:3-5";
+        row("a last file shorter than its header", "staged") << chain << QStringList{five, one} << 2 << 0 << "staged"
+                                                             << ".xlsx"
+                                                             << "1:1-5";
+        row("one file of footer rows alone", "staged") << chain << QStringList{one} << 0 << 1 << "staged"
+                                                       << ".xls"
+                                                       << "";
+    }
+}
+
+// Sources whose used range doesn't start at A1, or whose lowest rows hold
+// data only in columns K to N: every cell arrives, and no block lands on
+// rows another block holds.
+void TestChainMerges::blocksGoByPositions()
+{
+    QFETCH(Chain, chain);
+    QFETCH(QStringList, files);
+    QFETCH(int, h);
+    QFETCH(int, t);
+    QFETCH(QString, paste);
+    QFETCH(QString, extension);
+    QFETCH(QString, expected);
+
+    QList<SourceFile> sources;
+    for (int f = 1; f <= files.size(); ++f) {
+        const QString path = m_dir.filePath(QStringLiteral("src/shape%1_%2%3")
+                                                .arg(QString(files[f - 1]).replace(QLatin1Char(':'), QLatin1Char('-')))
+                                                .arg(f)
+                                                .arg(extension));
+        if (!QFile::exists(path))
+            WorkbookFactory(*m_engine).write(path, {shapeSheet(files[f - 1], f)});
+        sources << SourceFile{path};
+    }
+    MergeSettings settings = settingsFor(chain, sources, h, t);
+    settings.allSheets = true;
+    settings.valuesOnly = paste == QLatin1String("values only");
+
+    RecordingMergeHost host;
+    const calc::Workbook merged = merge(chain, settings, host, {}, paste != QLatin1String("straight"));
+    QVERIFY(!merged.isNull());
+    QCOMPARE(targetCells(targetOf(chain, merged)), expectedShapeRows(expected, files));
+    QCOMPARE(host.view.results.size(), files.size());
+}
+
 void TestChainMerges::removesEmptyRows_data()
 {
     QTest::addColumn<Chain>("chain");
@@ -339,13 +509,12 @@ void TestChainMerges::removesEmptyRows_data()
     const QStringList gaps{"top", "", "#", "=\"\"", "bottom"};
     QTest::newRow("by name") << Chain::ByName << ".xlsx" << gaps << QStringList{"top", "=\"\"", "bottom"} << 5;
     QTest::newRow("all") << Chain::All << ".xls" << gaps << QStringList{"top", "=\"\"", "bottom"} << 5;
-    // The used range begins in row 3 and counts 3 rows: rows 1 to 3 are
-    // tested, the empty row 4 is not.
+    // The used range begins in row 3: every row down to its last one, row
+    // 5, is tested, the empty row 4 between its rows too.
     const QStringList low{"", "", "top", "", "bottom"};
     QTest::newRow("by name, used range below row 1")
-        << Chain::ByName << ".xls" << low << QStringList{"top", "", "bottom"} << 3;
-    QTest::newRow("all, used range below row 1")
-        << Chain::All << ".xlsx" << low << QStringList{"top", "", "bottom"} << 3;
+        << Chain::ByName << ".xls" << low << QStringList{"top", "bottom"} << 5;
+    QTest::newRow("all, used range below row 1") << Chain::All << ".xlsx" << low << QStringList{"top", "bottom"} << 5;
 }
 
 void TestChainMerges::removesEmptyRows()

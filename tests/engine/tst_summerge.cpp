@@ -103,6 +103,12 @@ void TestSumMerge::initTestCase()
     factory.write(fixture(QStringLiteral("small.xls")), {{QStringLiteral("Data"), block(10, 4, 1)}});
     factory.write(fixture(QStringLiteral("wide.xls")),
                   {{QStringLiteral("Data"), block(20, 6, 2), {{"A1:F20", "0.00"}}}});
+    // Used range B3:N6: the lowest row holds data only in columns K to N.
+    const QList<QVariant> none;
+    const QList<QVariant> middle{QVariant(), 1, 1, 1, 1};
+    const QList<QVariant> bottom = QList<QVariant>(10, QVariant()) + numbers(4, 2);
+    for (const QString &name : {QStringLiteral("low.xls"), QStringLiteral("low.xlsx")})
+        factory.write(fixture(name), {{QStringLiteral("Data"), {none, none, middle, middle, none, bottom}}});
     QFile broken(fixture(QStringLiteral("broken.xls")));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write(QByteArray("\x01\x02\x00\xff garbage \x00\x03", 16).repeated(64));
@@ -177,6 +183,11 @@ void TestSumMerge::sumsSameNamedSheets_data()
         << Cells{{"Data!A1", 3.0},  {"Data!D10", 3.0}, {"Data!E1", 2.0},   {"Data!F20", 2.0},
                  {"Data!A20", 2.0}, {"Data!D11", 2.0}, {"Data!G1", empty}, {"Data!A21", empty}}
         << Texts{} << Texts{{"Data!D10", "0.00"}, {"Data!F20", "0.00"}};
+    QTest::newRow("a used range from B3 down to a row with data in K:N alone")
+        << QStringList{"low.xls", "low.xlsx"} << data << data << QStringList{"Data", "Sheet1"}
+        << Cells{{"Data!A1", empty}, {"Data!B3", 2.0}, {"Data!E4", 2.0},   {"Data!F4", empty}, {"Data!J6", empty},
+                 {"Data!K6", 4.0},   {"Data!N6", 4.0}, {"Data!O6", empty}, {"Data!N7", empty}}
+        << Texts{} << Texts{};
     QTest::newRow("first row unticked: values and number formats only")
         << QStringList{"-a.xls", "b.xlsx", "c.xls"} << data << data << QStringList{"Data", "Sheet1"}
         << Cells{{"Data!A1", 110.0}, {"Data!B2", 440.0}, {"Data!C1", empty}} << Texts{{"Data!A1", "110"}}

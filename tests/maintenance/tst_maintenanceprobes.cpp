@@ -40,6 +40,7 @@ private slots:
     void scrambledExport();
     void cancelledExportWritesNothing();
     void oneRowSheetGivesClosingLineOnly();
+    void exportReachesTheLastUsedRow();
 
 private:
     MaintenanceCommands commands(std::function<QString(const QString &)> chooseSaveFile = {});
@@ -450,6 +451,30 @@ void MaintenanceProbesTest::oneRowSheetGivesClosingLineOnly()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("\r\n"));
+}
+
+void MaintenanceProbesTest::exportReachesTheLastUsedRow()
+{
+    // Used range B3:C5: three rows, the last of them row 5.
+    const QVariant none;
+    WorkbookFactory(*m_app).build({{QStringLiteral("A"),
+                                    {{},
+                                     {},
+                                     {none, QStringLiteral("b3"), QStringLiteral("c3")},
+                                     {none, QStringLiteral("b4")},
+                                     {none, none, QStringLiteral("c5")}}}});
+    m_app->setVisible(true);
+    const QString path = m_dir.filePath(QStringLiteral("low.txt"));
+    commands([&](const QString &) { return path; }).command9(false);
+
+    QCOMPARE(shownTexts(m_boxes), QStringList());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\r\n\r\n\r\n\r\n\r\n\r\n"     // row 2
+                                        "\r\nb3\r\nc3\r\n\r\n\r\n\r\n" // row 3
+                                        "\r\nb4\r\n\r\n\r\n\r\n\r\n"   // row 4
+                                        "\r\n\r\nc5\r\n\r\n\r\n\r\n"   // row 5
+                                        "\r\n"));
 }
 
 QTEST_GUILESS_MAIN(MaintenanceProbesTest)

@@ -326,19 +326,13 @@ Range Range::end(Direction direction) const
     });
 }
 
-QList<int> Range::endRowsUp() const
+int Range::lastFilledRow() const
 {
     return guarded("Range.End", [&] {
-        const int row = m_rect.firstRow;
-        QList<int> rows;
-        if (row <= 1) {
-            rows.fill(1, m_rect.columnCount());
-            return rows;
-        }
-        const CellRect above{m_rect.firstColumn, 1, m_rect.lastColumn, row};
-        for (const Runs &runs : filledRunsByColumn(*m_sheet.d, above))
-            rows.append(endUpIn(runs, row));
-        return rows;
+        int last = 0;
+        for (const auto &a : filledRects(*m_sheet.d, m_rect))
+            last = std::max(last, int(a.EndRow) + 1);
+        return last;
     });
 }
 

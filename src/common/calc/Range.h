@@ -51,9 +51,10 @@ public:
     // block of filled cells it stands in, or to the next filled cell, or to
     // the sheet's edge.
     Range end(Direction direction) const;
-    // The row End(xlUp) reaches from each cell of the range's top row, left
-    // to right: what one upward End per column gives, in one engine call.
-    QList<int> endRowsUp() const;
+    // The lowest row of the range that holds something CountA counts, in
+    // any of its columns; 0 when none does. One engine call for the whole
+    // range.
+    int lastFilledRow() const;
     // The rows of the range that hold something CountA counts, as runs of
     // first and last row from the top; one engine call for the whole range.
     QList<std::pair<int, int>> filledRowRuns() const;
