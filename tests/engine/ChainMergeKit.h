@@ -103,18 +103,23 @@ inline QList<QList<double>> expectedRows(const QString &spec)
     return rows;
 }
 
+// Every cell of the sheet from A1 to its used range's last row and
+// right-most column.
+inline calc::CellGrid cellsFromA1(const calc::Worksheet &sheet)
+{
+    const calc::CellRect used = sheet.usedRange().rect();
+    return sheet
+        .range(QStringLiteral("A1:") +
+               calc::CellAddress::absolute({used.lastColumn, used.lastRow, used.lastColumn, used.lastRow}))
+        .values();
+}
+
 // The target sheet's rows as origins (an empty row gives an empty list),
 // from row 1 to the last used row.
 inline QList<QList<double>> actualRows(const calc::Worksheet &target)
 {
-    const calc::CellRect used = target.usedRange().rect();
-    const calc::CellGrid grid =
-        target
-            .range(QStringLiteral("A1:") +
-                   calc::CellAddress::absolute({used.lastColumn, used.lastRow, used.lastColumn, used.lastRow}))
-            .values();
     QList<QList<double>> rows;
-    for (const QList<QVariant> &cells : grid) {
+    for (const QList<QVariant> &cells : cellsFromA1(target)) {
         QList<double> row;
         for (const QVariant &cell : cells) {
             if (cell.isValid())

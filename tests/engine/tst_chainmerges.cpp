@@ -77,17 +77,6 @@ calc::CellGrid expectedShapeRows(const QString &spec, const QStringList &shapes)
     return grid.isEmpty() ? calc::CellGrid{{QVariant()}} : grid;
 }
 
-// Every cell of the target sheet from A1 to its used range's last row and
-// right-most column.
-calc::CellGrid targetCells(const calc::Worksheet &target)
-{
-    const calc::CellRect used = target.usedRange().rect();
-    return target
-        .range(QStringLiteral("A1:") +
-               calc::CellAddress::absolute({used.lastColumn, used.lastRow, used.lastColumn, used.lastRow}))
-        .values();
-}
-
 } // namespace
 
 // What the chaining merges put into their target sheet: the blocks of every
@@ -492,7 +481,7 @@ void TestChainMerges::blocksGoByPositions()
     RecordingMergeHost host;
     const calc::Workbook merged = merge(chain, settings, host, {}, paste != QLatin1String("straight"));
     QVERIFY(!merged.isNull());
-    QCOMPARE(targetCells(targetOf(chain, merged)), expectedShapeRows(expected, files));
+    QCOMPARE(cellsFromA1(targetOf(chain, merged)), expectedShapeRows(expected, files));
     QCOMPARE(host.view.results.size(), files.size());
 }
 
