@@ -3,18 +3,27 @@
 // program and its engine take at their peak.
 //
 //   bench_merge [--n 50,200,500] [--formats .xls,.xlsx] [--modes all,byname,sum,insert]
-//               [--layouts 0/0,2/1] [--values] [--straight] [--growth] [--keep]
+//               [--layouts 0/0,2/1] [--corpus DIR] [--no-floor] [--values] [--straight]
+//               [--growth] [--keep]
 //
 // Needs an X display (or the engine runs headless). The corpus is made once
-// per format in a temporary folder: N workbooks of three sheets of 500 rows
-// by 10 columns, with a formula column and number formats. A layout h/t
+// per format in a temporary folder: N copies of one workbook of three sheets
+// of 500 rows by 10 columns, with a formula column and number formats.
+// --corpus takes the workbooks of a folder instead, in name order: those
+// whose name ends in the format's extension, in DIR itself or, when it has
+// none, in DIR's subfolder named after the extension (DIR/xlsx); the sheet
+// names of its first workbook are the ones the merges by name look for.
+// --no-floor leaves out the open+close of the same files. A layout h/t
 // gives the chaining merges h header and t footer rows; with footer rows
 // the formula column runs on from block to block. --straight also times the
 // chaining merges pasting every block straight onto the target sheet;
 // --growth prints the milliseconds per block against the rows already on
-// the target, in tenths of the run.
+// the target, in tenths of the run. "engine cpu" is the processor time the
+// engine's processes spent per file after their start, "own cpu" this
+// program's: what is left of the wall time is waiting on both sides.
 
 #include "Application.h"
+#include "CallStats.h"
 #include "ChainAllMerge.h"
 #include "ChainByNameMerge.h"
 #include "InsertEverySheetMerge.h"
@@ -38,6 +47,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -159,6 +169,50 @@ QStringList makeCorpus(calc::Application &app, const QString &folder, const QStr
     return files;
 }
 
+// The workbooks a merge is timed on, with the sheet names the merges by
+// name look for.
+struct Corpus
+{
+    QStringList files;
+    QStringList sheetNames;
+    bool own = true; // N copies of writeMaster's workbook
+};
+
+QStringList ownSheetNames()
+{
+    QStringList names;
+    for (int s = 1; s <= sheetsPerFile; ++s)
+        names << sheetName(s);
+    return names;
+}
+
+QStringList folderFiles(const QString &folder, const QString &extension)
+{
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        if (name.endsWith(extension, Qt::CaseInsensitive))
+            files << dir.filePath(name);
+    }
+    return files;
+}
+
+Corpus folderCorpus(calc::Application &app, const QString &folder, const QString &extension)
+{
+    Corpus corpus;
+    corpus.own = false;
+    corpus.files = folderFiles(folder, extension);
+    if (corpus.files.isEmpty())
+        corpus.files = folderFiles(folder + QLatin1Char('/') + extension.mid(1), extension);
+    if (corpus.files.isEmpty())
+        return corpus;
+    calc::Workbook first = app.open(corpus.files.first());
+    for (const calc::Worksheet &sheet : first.worksheets())
+        corpus.sheetNames << sheet.name();
+    first.close(false);
+    return corpus;
+}
+
 double peakMiB(qint64 root);
 
 struct Floor
@@ -181,9 +235,9 @@ Floor floorOf(const QStringList &files)
     return floor;
 }
 
-// The peak resident memory of a process and everything it started, in
-// MiB: the engine runs as a child of its launcher.
-double peakMiB(qint64 root)
+// A process and everything it started: the engine runs as a child of its
+// launcher.
+QList<qint64> processTree(qint64 root)
 {
     QMap<qint64, qint64> parents;
     QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
@@ -201,14 +255,23 @@ double peakMiB(qint64 root)
         if (fields.size() > 1)
             parents.insert(pid, fields[1].toLongLong());
     }
-    double total = 0;
+    QList<qint64> tree;
     for (auto p = parents.cbegin(); p != parents.cend(); ++p) {
         qint64 up = p.key();
         while (up > 1 && up != root)
             up = parents.value(up, 0);
-        if (up != root)
-            continue;
-        QFile status(QStringLiteral("/proc/%1/status").arg(p.key()));
+        if (up == root)
+            tree << p.key();
+    }
+    return tree;
+}
+
+// The peak resident memory of a process and everything it started, in MiB.
+double peakMiB(qint64 root)
+{
+    double total = 0;
+    for (const qint64 pid : processTree(root)) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
         if (!status.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray &line : status.readAll().split('\n')) {
@@ -217,6 +280,31 @@ double peakMiB(qint64 root)
         }
     }
     return total;
+}
+
+// Processor seconds (user and system) a process and everything it started
+// have spent so far.
+double cpuSeconds(qint64 root)
+{
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    double total = 0;
+    for (const qint64 pid : processTree(root)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            total += (fields[11].toDouble() + fields[12].toDouble()) / tick;
+    }
+    return total;
+}
+
+double ownCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 double ownPeakMiB()
@@ -231,6 +319,8 @@ struct MergeTiming
     double total = 0;     // from the start of the run to the hand-over
     double startup = 0;   // of which the engine's start
     double engineMiB = 0; // the engine's peak, read at the hand-over
+    double engineCpu = 0; // processor seconds of the engine after its start
+    double ownCpu = 0;    // and of this program, over the whole run
     std::vector<double> rowMs;
 };
 
@@ -241,8 +331,8 @@ struct Layout
     QString text() const { return QStringLiteral("%1/%2").arg(header).arg(footer); }
 };
 
-MergeTiming timeMerge(const QString &mode, const QStringList &files, bool valuesOnly, bool staged, const Layout &layout,
-                      const WorkPaths &paths)
+MergeTiming timeMerge(const QString &mode, const QStringList &files, const QStringList &sheetNames, bool valuesOnly,
+                      bool staged, const Layout &layout, const WorkPaths &paths)
 {
     MergeSettings settings;
     for (const QString &path : files)
@@ -251,9 +341,9 @@ MergeTiming timeMerge(const QString &mode, const QStringList &files, bool values
     settings.allSheets = true;
     settings.headerRows = layout.header;
     settings.footerRows = layout.footer;
-    for (int s = 1; s <= sheetsPerFile; ++s) {
-        settings.targetSheetNames << sheetName(s);
-        settings.sheetNames << sheetName(s);
+    for (const QString &name : sheetNames) {
+        settings.targetSheetNames << name;
+        settings.sheetNames << name;
         settings.headerRowsPerSheet << layout.header;
         settings.footerRowsPerSheet << layout.footer;
     }
@@ -262,11 +352,13 @@ MergeTiming timeMerge(const QString &mode, const QStringList &files, bool values
     std::shared_ptr<calc::Application> engine;
     MergeTiming timing;
     QElapsedTimer clock;
+    double engineCpuAtStart = 0;
     const MergeRun::EngineFactory factory = [&] {
         QElapsedTimer start;
         start.start();
         engine = std::shared_ptr<calc::Application>(calc::Application::create());
         timing.startup = start.nsecsElapsed() / 1e9;
+        engineCpuAtStart = cpuSeconds(engine->processId());
         return engine;
     };
     run.setEngineFactory(factory);
@@ -279,6 +371,7 @@ MergeTiming timeMerge(const QString &mode, const QStringList &files, bool values
     settings.outputFolder = paths.outFolder();
     InsertEverySheetMerge insert(host, paths);
     insert.setEngineFactory(factory);
+    const double ownCpuAtStart = ownCpuSeconds();
     clock.start();
     if (mode == QLatin1String("insert"))
         insert.run(settings);
@@ -287,11 +380,13 @@ MergeTiming timeMerge(const QString &mode, const QStringList &files, bool values
     else
         run.run(mode == QLatin1String("all") ? static_cast<MergeMode &>(all) : byName, settings);
     timing.total = clock.nsecsElapsed() / 1e9;
+    timing.ownCpu = ownCpuSeconds() - ownCpuAtStart;
     timing.rowMs = host.rows().rowTimes();
     // Handed over with an unsaved workbook: close it first, or the engine
     // would ask whether to save it.
     if (engine) {
         timing.engineMiB = peakMiB(engine->processId());
+        timing.engineCpu = cpuSeconds(engine->processId()) - engineCpuAtStart;
         for (calc::Workbook &book : engine->workbooks())
             book.close(false);
         engine->quit();
@@ -323,21 +418,36 @@ int stackedRows(int files, const Layout &layout)
     return files <= 0 ? 0 : files * sheetsPerFile * perSheet + layout.header;
 }
 
-void printGrowth(QTextStream &out, const MergeTiming &t, const QString &mode, const Layout &layout)
+// The rows on the target are known for the program's own corpus only.
+void printGrowth(QTextStream &out, const MergeTiming &t, const QString &mode, const Layout &layout,
+                 const Corpus &corpus)
 {
+    const int sheets = std::max(1, int(corpus.sheetNames.size()));
     const int n = int(t.rowMs.size());
-    const bool chaining = mode == QLatin1String("all") || mode == QLatin1String("byname");
+    const bool chaining = corpus.own && (mode == QLatin1String("all") || mode == QLatin1String("byname"));
     out << "    growth (ms per block, median over each tenth; rows on the target at its start)\n";
     for (int part = 0; part < 10 && n >= 10; ++part) {
         const int from = part * n / 10;
         const int to = (part + 1) * n / 10;
-        const double ms = median(std::vector<double>(t.rowMs.begin() + from, t.rowMs.begin() + to)) / sheetsPerFile;
+        const double ms = median(std::vector<double>(t.rowMs.begin() + from, t.rowMs.begin() + to)) / sheets;
         const int rows =
             mode == QLatin1String("byname") ? stackedRows(from, layout) / sheetsPerFile : stackedRows(from, layout);
         out << "      files " << qSetFieldWidth(4) << from + 1 << qSetFieldWidth(0) << "-" << qSetFieldWidth(4) << to
             << qSetFieldWidth(0) << "  " << qSetFieldWidth(8)
             << (chaining ? QString::number(rows) : QStringLiteral("-")) << qSetFieldWidth(0) << " rows  "
             << QString::number(ms, 'f', 1) << " ms per block\n";
+    }
+}
+
+// The layer's calls of the last merge, per file, the costliest first;
+// nested calls are part of the time of the call around them.
+void printCalls(QTextStream &out, int n)
+{
+    out << "    calls per file    ms per file  member\n";
+    for (const calc::CallStats::Entry &e : calc::CallStats::take()) {
+        out << "    " << qSetFieldWidth(14) << Qt::right << QString::number(double(e.calls) / n, 'f', 2)
+            << qSetFieldWidth(15) << QString::number(e.ms / n, 'f', 2) << qSetFieldWidth(0) << Qt::left << "  "
+            << (e.nested ? QStringLiteral("  (inside) ") : QString()) << e.what << "\n";
     }
 }
 
@@ -354,11 +464,16 @@ int main(int argc, char **argv)
                       "all,byname,sum,insert"});
     parser.addOption({QStringLiteral("layouts"), QStringLiteral("Header/footer rows of the chaining merges."),
                       QStringLiteral("list"), "0/0,2/1"});
+    parser.addOption({QStringLiteral("corpus"), QStringLiteral("Time the workbooks of this folder, in name order."),
+                      QStringLiteral("folder")});
+    parser.addOption({QStringLiteral("calls"), QStringLiteral("Print the layer's calls per file of each merge.")});
+    parser.addOption({QStringLiteral("no-floor"), QStringLiteral("Leave out the open+close of the same files.")});
     parser.addOption({QStringLiteral("values"), QStringLiteral("Also time the values-only paste.")});
     parser.addOption({QStringLiteral("straight"), QStringLiteral("Also time pasting straight onto the target.")});
     parser.addOption({QStringLiteral("growth"), QStringLiteral("Print ms per block against the target's rows.")});
     parser.addOption({QStringLiteral("keep"), QStringLiteral("Keep the corpus folder.")});
     parser.process(qapp);
+    calc::CallStats::setEnabled(parser.isSet(QStringLiteral("calls")));
 
     QTemporaryDir dir;
     dir.setAutoRemove(!parser.isSet(QStringLiteral("keep")));
@@ -366,8 +481,10 @@ int main(int argc, char **argv)
     QDir(dir.path()).mkpath(QStringLiteral("work/OUT"));
     const WorkPaths paths(dir.filePath(QStringLiteral("work")), QCoreApplication::applicationDirPath());
     QTextStream out(stdout);
-    out << "corpus: " << dir.path() << "\n";
-    out << "format  mode    h/t  route     N    total s  start s  ms/file  floor ms/file  ratio  peak MiB\n";
+    const QString folder = parser.value(QStringLiteral("corpus"));
+    out << "corpus: " << (folder.isEmpty() ? dir.path() : folder) << "\n";
+    out << "format  mode    h/t  route     N    total s  start s  ms/file  floor ms/file  ratio  "
+           "engine cpu  own cpu  engine MiB  peak MiB\n";
 
     QList<Layout> layouts;
     for (const QString &item : parser.value(QStringLiteral("layouts")).split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -377,17 +494,31 @@ int main(int argc, char **argv)
     const QList<int> sizes = numbers(parser.value(QStringLiteral("n")));
     const int largest = *std::max_element(sizes.cbegin(), sizes.cend());
     for (const QString &extension : parser.value(QStringLiteral("formats")).split(QLatin1Char(','))) {
-        const QStringList corpus = makeCorpus(*maker, dir.filePath(QStringLiteral("corpus")), extension, largest);
+        Corpus corpus;
+        if (folder.isEmpty()) {
+            corpus.files = makeCorpus(*maker, dir.filePath(QStringLiteral("corpus")), extension, largest);
+            corpus.sheetNames = ownSheetNames();
+        } else {
+            corpus = folderCorpus(*maker, folder, extension);
+        }
         for (const int n : sizes) {
-            const QStringList files = corpus.mid(0, n);
-            trace(QStringLiteral("floor %1").arg(n));
-            const Floor measured = floorOf(files);
-            const double floor = measured.seconds / n;
-            out << qSetFieldWidth(8) << Qt::left << extension << "floor" << qSetFieldWidth(15) << ""
-                << qSetFieldWidth(5) << n << qSetFieldWidth(27) << "" << qSetFieldWidth(15)
-                << QString::number(floor * 1000, 'f', 0) << qSetFieldWidth(7) << "" << qSetFieldWidth(0)
-                << QString::number(measured.engineMiB, 'f', 0) << "\n";
-            for (const QString &mode : parser.value(QStringLiteral("modes")).split(QLatin1Char(','))) {
+            if (corpus.files.size() < n) {
+                out << extension << ": " << corpus.files.size() << " workbooks, fewer than " << n << "\n";
+                continue;
+            }
+            const QStringList files = corpus.files.mid(0, n);
+            double floor = 0;
+            if (!parser.isSet(QStringLiteral("no-floor"))) {
+                trace(QStringLiteral("floor %1").arg(n));
+                const Floor measured = floorOf(files);
+                floor = measured.seconds / n;
+                out << qSetFieldWidth(8) << Qt::left << extension << "floor" << qSetFieldWidth(15) << ""
+                    << qSetFieldWidth(5) << n << qSetFieldWidth(27) << "" << qSetFieldWidth(15)
+                    << QString::number(floor * 1000, 'f', 0) << qSetFieldWidth(7) << "" << qSetFieldWidth(30) << ""
+                    << qSetFieldWidth(0) << QString::number(measured.engineMiB, 'f', 0) << "\n";
+            }
+            for (const QString &mode :
+                 parser.value(QStringLiteral("modes")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
                 const bool chaining = mode == QLatin1String("all") || mode == QLatin1String("byname");
                 QList<bool> pastes{false};
                 if (chaining && parser.isSet(QStringLiteral("values")))
@@ -404,7 +535,9 @@ int main(int argc, char **argv)
                                       .arg(mode, layout.text())
                                       .arg(valuesOnly)
                                       .arg(staged));
-                            const MergeTiming t = timeMerge(mode, files, valuesOnly, staged, layout, paths);
+                            calc::CallStats::take();
+                            const MergeTiming t =
+                                timeMerge(mode, files, corpus.sheetNames, valuesOnly, staged, layout, paths);
                             const double perFile = (t.total - t.startup) / n * 1000;
                             const QString route = valuesOnly  ? QStringLiteral("values")
                                                   : !chaining ? QStringLiteral("-")
@@ -414,11 +547,18 @@ int main(int argc, char **argv)
                                 << (chaining ? layout.text() : QStringLiteral("-")) << qSetFieldWidth(10) << route
                                 << qSetFieldWidth(5) << n << qSetFieldWidth(9) << QString::number(t.total, 'f', 2)
                                 << QString::number(t.startup, 'f', 2) << QString::number(perFile, 'f', 0)
-                                << qSetFieldWidth(15) << QString::number(floor * 1000, 'f', 0) << qSetFieldWidth(7)
-                                << QString::number(perFile / (floor * 1000), 'f', 2) << qSetFieldWidth(0)
+                                << qSetFieldWidth(15)
+                                << (floor > 0 ? QString::number(floor * 1000, 'f', 0) : QStringLiteral("-"))
+                                << qSetFieldWidth(7)
+                                << (floor > 0 ? QString::number(perFile / (floor * 1000), 'f', 2) : QStringLiteral("-"))
+                                << qSetFieldWidth(12) << QString::number(t.engineCpu / n * 1000, 'f', 0)
+                                << qSetFieldWidth(9) << QString::number(t.ownCpu / n * 1000, 'f', 0)
+                                << qSetFieldWidth(12) << QString::number(t.engineMiB, 'f', 0) << qSetFieldWidth(0)
                                 << QString::number(t.engineMiB + ownPeakMiB(), 'f', 0) << "\n";
                             if (parser.isSet(QStringLiteral("growth")))
-                                printGrowth(out, t, mode, layout);
+                                printGrowth(out, t, mode, layout, corpus);
+                            if (parser.isSet(QStringLiteral("calls")))
+                                printCalls(out, n);
                             out.flush();
                         }
                     }

@@ -4,6 +4,7 @@
 // includes this header or any UNO header.
 
 #include "CalcError.h"
+#include "CallStats.h"
 
 #include <QString>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -60,6 +61,7 @@ inline bool bridgeGone(const css::uno::RuntimeException &e)
 // naming the member that failed.
 template <class F> auto guarded(const char *what, F &&call) -> decltype(call())
 {
+    const CallStats counted(what);
     try {
         return call();
     } catch (const CalcError &) {

@@ -1,0 +1,75 @@
+#include "CallStats.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <algorithm>
+
+namespace calc {
+
+namespace {
+
+struct Totals
+{
+    qint64 calls = 0;
+    qint64 ns = 0;
+};
+
+bool enabled = false;
+int depth = 0;
+QHash<QPair<QByteArray, bool>, Totals> &totals()
+{
+    static QHash<QPair<QByteArray, bool>, Totals> table;
+    return table;
+}
+
+QElapsedTimer &clock()
+{
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer;
+}
+
+} // namespace
+
+void CallStats::setEnabled(bool on)
+{
+    enabled = on;
+}
+
+bool CallStats::isEnabled()
+{
+    return enabled;
+}
+
+QList<CallStats::Entry> CallStats::take()
+{
+    QList<Entry> entries;
+    for (auto it = totals().cbegin(); it != totals().cend(); ++it)
+        entries.append({QString::fromLatin1(it.key().first), it.key().second, it->calls, it->ns / 1e6});
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.ms > b.ms; });
+    totals().clear();
+    return entries;
+}
+
+CallStats::CallStats(const char *what)
+{
+    if (!enabled)
+        return;
+    m_what = what;
+    m_nested = depth > 0;
+    ++depth;
+    m_start = clock().nsecsElapsed();
+}
+
+CallStats::~CallStats()
+{
+    if (!m_what)
+        return;
+    --depth;
+    Totals &t = totals()[{QByteArray(m_what), m_nested}];
+    ++t.calls;
+    t.ns += clock().nsecsElapsed() - m_start;
+}
+
+} // namespace calc
