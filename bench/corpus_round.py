@@ -76,11 +76,12 @@ class Round:
             return
         for line in out.splitlines():
             f = line.split()
-            if len(f) >= 8 and f[0] == "." + self.ext:
-                if mode == "floor" and f[1] == "floor":
-                    self.rows.append((label, float(f[3]), None, float(f[4])))
-                elif mode != "floor" and f[1] == mode:
-                    self.rows.append((label, float(f[7]), float(f[10]), float(f[12])))
+            if len(f) < 5 or f[0] != "." + self.ext:
+                continue
+            if mode == "floor" and f[1] == "floor":
+                self.rows.append((label, float(f[3]), None, float(f[4])))
+            elif mode != "floor" and f[1] == mode and len(f) >= 13:
+                self.rows.append((label, float(f[7]), float(f[10]), float(f[12])))
 
     def script(self, mode, label, route=None):
         log = os.path.join(self.args.work, "lo.jsonl")

@@ -5,9 +5,24 @@
 #include "CellAddress.h"
 #include "LayerData.h"
 
+#include <com/sun/star/table/CellRangeAddress.hpp>
 #include <vector>
 
 namespace calc {
+
+// Target cells that take one number format: the key in the target
+// document and where the cells stand there.
+struct NumberFormatGroup
+{
+    sal_Int32 key = 0;
+    uno::css::uno::Sequence<uno::css::table::CellRangeAddress> addresses;
+};
+
+// The number formats of the cells of `src`, mapped into the target document,
+// for the cells of `dst` they would go onto.
+std::vector<NumberFormatGroup> readNumberFormats(const WorksheetData &from, const CellRect &src,
+                                                 const WorksheetData &to, const CellRect &dst);
+void writeNumberFormats(const WorksheetData &to, const std::vector<NumberFormatGroup> &groups);
 
 // Gives each cell of `dst` the number format of its cell in `src`, mapped
 // into the target document.

@@ -201,7 +201,8 @@ private:
 
 } // namespace
 
-void copyNumberFormats(const WorksheetData &from, const CellRect &src, const WorksheetData &to, const CellRect &dst)
+std::vector<NumberFormatGroup> readNumberFormats(const WorksheetData &from, const CellRect &src,
+                                                 const WorksheetData &to, const CellRect &dst)
 {
     NumberFormatMapper mapper(*from.book, *to.book);
     // The engine groups the block's cells by equal formatting, so a block
@@ -211,14 +212,12 @@ void copyNumberFormats(const WorksheetData &from, const CellRect &src, const Wor
     const int rowShift = dst.firstRow - src.firstRow;
     const int columnShift = dst.firstColumn - src.firstColumn;
     const sal_Int16 targetSheet = sal_Int16(to.index());
-    const Reference<css::lang::XMultiServiceFactory> factory(to.book->doc, UNO_QUERY_THROW);
-    for (sal_Int32 g = 0; g < groups->getCount(); ++g) {
+    std::vector<NumberFormatGroup> read;
+    const sal_Int32 count = groups->getCount();
+    for (sal_Int32 g = 0; g < count; ++g) {
         Reference<css::sheet::XSheetCellRanges> group(groups->getByIndex(g), UNO_QUERY_THROW);
-        Reference<css::beans::XPropertySet> props(group, UNO_QUERY_THROW);
         sal_Int32 key = 0;
-        props->getPropertyValue("NumberFormat") >>= key;
-        // A group is often many small rectangles: gather them on the target
-        // and set the format once.
+        Reference<css::beans::XPropertySet>(group, UNO_QUERY_THROW)->getPropertyValue("NumberFormat") >>= key;
         auto addresses = group->getRangeAddresses();
         for (sal_Int32 i = 0; i < addresses.getLength(); ++i) {
             auto &a = addresses.getArray()[i];
@@ -228,12 +227,28 @@ void copyNumberFormats(const WorksheetData &from, const CellRect &src, const Wor
             a.StartRow += rowShift;
             a.EndRow += rowShift;
         }
+        read.push_back({mapper.map(key), addresses});
+    }
+    return read;
+}
+
+void writeNumberFormats(const WorksheetData &to, const std::vector<NumberFormatGroup> &groups)
+{
+    const Reference<css::lang::XMultiServiceFactory> factory(to.book->doc, UNO_QUERY_THROW);
+    for (const NumberFormatGroup &group : groups) {
+        // A group is often many small rectangles: gather them on the target
+        // and set the format once.
         Reference<css::sheet::XSheetCellRangeContainer> target(
             factory->createInstance("com.sun.star.sheet.SheetCellRanges"), UNO_QUERY_THROW);
-        target->addRangeAddresses(addresses, false);
+        target->addRangeAddresses(group.addresses, false);
         Reference<css::beans::XPropertySet>(target, UNO_QUERY_THROW)
-            ->setPropertyValue("NumberFormat", css::uno::Any(mapper.map(key)));
+            ->setPropertyValue("NumberFormat", css::uno::Any(group.key));
     }
+}
+
+void copyNumberFormats(const WorksheetData &from, const CellRect &src, const WorksheetData &to, const CellRect &dst)
+{
+    writeNumberFormats(to, readNumberFormats(from, src, to, dst));
 }
 
 namespace {

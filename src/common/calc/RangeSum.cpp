@@ -5,6 +5,7 @@
 
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <map>
 
 namespace calc {
 
@@ -20,6 +21,11 @@ struct RangeSumData
     std::vector<std::vector<css::uno::Any>> values;
     std::vector<std::vector<char>> formula;
     std::vector<std::vector<char>> reached;
+    // The number format key each cell takes, the last block's that reached
+    // it; -1 where no block set one. Written once with the sums: setting
+    // them block by block costs calls per block that only the last one's
+    // survive.
+    std::vector<std::vector<sal_Int32>> formatKey;
 
     // Reads what the sheet holds where the sums grow into cells not yet
     // known; known cells keep their sums, which the sheet does not have yet.
@@ -35,10 +41,12 @@ struct RangeSumData
         values.resize(size_t(toRows));
         formula.resize(size_t(toRows));
         reached.resize(size_t(toRows));
+        formatKey.resize(size_t(toRows));
         for (int r = 0; r < toRows; ++r) {
             values[size_t(r)].resize(size_t(toColumns));
             formula[size_t(r)].resize(size_t(toColumns), 0);
             reached[size_t(r)].resize(size_t(toColumns), 0);
+            formatKey[size_t(r)].resize(size_t(toColumns), -1);
             for (int c = 0; c < toColumns; ++c) {
                 if (r < rows && c < columns)
                     continue;
@@ -48,6 +56,47 @@ struct RangeSumData
         }
         rows = toRows;
         columns = toColumns;
+    }
+
+    void keepFormats(const std::vector<NumberFormatGroup> &groups)
+    {
+        for (const NumberFormatGroup &group : groups) {
+            for (const auto &a : group.addresses) {
+                for (sal_Int32 r = std::max<sal_Int32>(a.StartRow, 0); r <= a.EndRow && r < rows; ++r) {
+                    for (sal_Int32 c = std::max<sal_Int32>(a.StartColumn, 0); c <= a.EndColumn && c < columns; ++c)
+                        formatKey[size_t(r)][size_t(c)] = group.key;
+                }
+            }
+        }
+    }
+
+    // The kept keys as groups of column runs, one group per key.
+    std::vector<NumberFormatGroup> formatGroups() const
+    {
+        const sal_Int16 sheet = sal_Int16(target->index());
+        std::map<sal_Int32, std::vector<css::table::CellRangeAddress>> byKey;
+        for (int c = 0; c < columns; ++c) {
+            for (int r = 0; r < rows;) {
+                const sal_Int32 key = formatKey[size_t(r)][size_t(c)];
+                int bottom = r;
+                while (bottom + 1 < rows && formatKey[size_t(bottom + 1)][size_t(c)] == key)
+                    ++bottom;
+                if (key >= 0) {
+                    css::table::CellRangeAddress a;
+                    a.Sheet = sheet;
+                    a.StartColumn = a.EndColumn = c;
+                    a.StartRow = r;
+                    a.EndRow = bottom;
+                    byKey[key].push_back(a);
+                }
+                r = bottom + 1;
+            }
+        }
+        std::vector<NumberFormatGroup> groups;
+        for (const auto &[key, addresses] : byKey)
+            groups.push_back(
+                {key, css::uno::Sequence<css::table::CellRangeAddress>(addresses.data(), sal_Int32(addresses.size()))});
+        return groups;
     }
 };
 
@@ -80,7 +129,7 @@ void RangeSum::add(const Range &source)
                 d->reached[size_t(r)][size_t(c)] = 1;
             }
         }
-        copyNumberFormats(from, src, *d->target, dst);
+        d->keepFormats(readNumberFormats(from, src, *d->target, dst));
     });
 }
 
@@ -98,6 +147,7 @@ void RangeSum::write()
                 keep[size_t(r)][size_t(c)] = d->formula[size_t(r)][size_t(c)] || !d->reached[size_t(r)][size_t(c)];
         }
         writeAround(cellRange(*d->target, {1, 1, d->columns, d->rows}), all, keep);
+        writeNumberFormats(*d->target, d->formatGroups());
         const auto target = d->target;
         *d = RangeSumData();
         d->target = target;

@@ -19,9 +19,10 @@ public:
     explicit RangeSum(Worksheet target);
 
     // Adds the source's values onto what the sheet holds (formulas on the
-    // sheet are kept); the source's number formats go onto the sheet now.
+    // sheet are kept), and takes the source's number formats for its cells.
     void add(const Range &source);
-    // Writes the sums; a later add starts from what the sheet then holds.
+    // Writes the sums and number formats; a later add starts from what the
+    // sheet then holds.
     void write();
 
 private:

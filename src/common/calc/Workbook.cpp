@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QUrl>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -159,6 +160,21 @@ Worksheet Workbook::worksheet(int position) const
 Worksheet Workbook::worksheet(const QString &name) const
 {
     return guarded("Worksheets(name)", [&] {
+        // No two sheets share a name in any letter case, so a sheet the
+        // engine finds by the name as given is the one the walk below would
+        // find, in one call instead of one per sheet. The walk stays for a
+        // name given in other letter case.
+        const Reference<css::container::XNameAccess> byName(sheetIndex(*d), UNO_QUERY);
+        if (byName.is()) {
+            auto data = std::make_shared<WorksheetData>();
+            data->book = d;
+            try {
+                data->sheet.set(byName->getByName(toO(name)), UNO_QUERY);
+            } catch (const css::container::NoSuchElementException &) {
+            }
+            if (data->sheet.is())
+                return Worksheet(data);
+        }
         const auto sheets = worksheets();
         for (const Worksheet &s : sheets) {
             if (s.name() == name)
