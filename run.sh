@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds, and starts Zentabo.
+# Sets up what is missing, builds the program, and starts Zentabo.
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -7,5 +7,8 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 scripts/deps.sh
-scripts/build.sh
+# Only the program: its templates are copied beside it when build/ is
+# configured and its drawings are compiled into it. The tests and the
+# benchmarks are built by test.sh.
+scripts/build.sh zentabo
 exec build/bin/zentabo "$@"
