@@ -24,7 +24,11 @@ if [ "${1:-}" = "--no-warmup" ]; then
 fi
 starts="${1:-3}"
 title='墨桐财务报表合并软件 Zentabo1.0'
-log="$(mktemp)"
+work="$(mktemp -d)"
+log="$work/run.log"
+waiter="$work/wait_for_window"
+# Long enough for a start that builds everything from a clean clone.
+timeout=$((warmup ? 600 : 3600))
 pid=""
 seconds=""
 
@@ -33,48 +37,34 @@ finish() {
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   fi
-  rm -f "$log"
+  rm -rf "$work"
 }
 trap finish EXIT
 
-# True once a window of the given process carries the main window's title and
-# is viewable. The process id tells our window from any other Zentabo open on
-# the same display.
-main_window_shown() {
-  local id
-  for id in $(xwininfo -root -tree | grep -F "\"$title\"" | awk '{print $1}'); do
-    xprop -id "$id" _NET_WM_PID 2>/dev/null | grep -q "= $1\$" || continue
-    xwininfo -id "$id" | grep -q 'Map State: IsViewable' && return 0
-  done
-  return 1
-}
-
-still_running() {
-  [ -r "/proc/$1/stat" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" | cut -c1)" != Z ]
-}
-
-# Starts ./run.sh, waits for its main window, sets `seconds` to the time it
-# took and ends the program again. run.sh replaces itself with the program, so
+# Starts ./run.sh, waits until its process shows the main window (the process
+# id tells it from any other Zentabo on the same display), sets `seconds` to
+# the time it took and ends the program again. run.sh replaces itself with the program, so
 # the process started here is the one to end.
 time_one_start() {
-  local started=${EPOCHREALTIME/./} elapsed
+  local started=${EPOCHREALTIME/./} elapsed waited=0
   ./run.sh >"$log" 2>&1 &
   pid=$!
-  until main_window_shown "$pid"; do
-    if ! still_running "$pid"; then
-      echo "run.sh ended before the main window was shown:" >&2
-      tail -n 30 "$log" >&2
-      pid=""
-      exit 1
-    fi
-    sleep 0.02
-  done
+  "$waiter" "$pid" "$title" "$timeout" || waited=$?
   elapsed=$((${EPOCHREALTIME/./} - started))
+  if [ "$waited" != 0 ]; then
+    echo "no main window (wait_for_window ended with $waited); output of run.sh:" >&2
+    tail -n 30 "$log" >&2
+    exit 1
+  fi
   kill -TERM "$pid"
   wait "$pid" || true
   pid=""
   seconds=$(printf '%d.%02d' $((elapsed / 1000000)) $((elapsed % 1000000 / 10000)))
 }
+
+# The waiter is compiled apart from build/, so the start it times finds
+# build/ exactly as it was left.
+c++ -std=c++20 -O2 bench/wait_for_window.cpp -lxcb -o "$waiter"
 
 echo "LANG=${LANG:-} DISPLAY=$DISPLAY load:$(cut -d' ' -f1-3 /proc/loadavg)"
 if [ "$warmup" = 1 ]; then
@@ -87,7 +77,7 @@ for i in $(seq 1 "$starts"); do
   times+=("$seconds")
   echo "start $i: $seconds s"
 done
-echo "build output of the last start:"
+echo "output of run.sh at the last start:"
 sed 's/^/  /' "$log"
 echo "median: $(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}') s" \
   "load:$(cut -d' ' -f1-3 /proc/loadavg)"
