@@ -60,16 +60,21 @@ public:
     // A new window on top of every other, with the title given.
     quint32 open(const QString &title)
     {
-        const quint32 w = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, w, m_screen->root, 0, 0, 50, 50, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, 0, nullptr);
-        const QByteArray utf8 = title.toUtf8();
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
-                            quint32(utf8.size()), utf8.constData());
-        xcb_map_window(m_connection, w);
-        xcb_flush(m_connection);
-        m_windows.append(w);
-        return w;
+        const quint32 w = create();
+        setName(w, "_NET_WM_NAME", "UTF8_STRING", title.toUtf8());
+        return show(w);
+    }
+
+    // A new window on top of every other whose title is only the legacy
+    // name, its bytes in the encoding named; and the UTF-8 name besides
+    // when utf8Name is not null.
+    quint32 openLegacy(const char *encoding, const QByteArray &bytes, const QString &utf8Name = QString())
+    {
+        const quint32 w = create();
+        setName(w, "WM_NAME", encoding, bytes);
+        if (!utf8Name.isNull())
+            setName(w, "_NET_WM_NAME", "UTF8_STRING", utf8Name.toUtf8());
+        return show(w);
     }
 
     void close(quint32 window)
@@ -124,6 +129,28 @@ public:
     }
 
 private:
+    quint32 create()
+    {
+        const quint32 w = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, w, m_screen->root, 0, 0, 50, 50, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, 0, nullptr);
+        return w;
+    }
+
+    void setName(quint32 window, const char *property, const char *encoding, const QByteArray &bytes)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), atom(encoding), 8,
+                            quint32(bytes.size()), bytes.constData());
+    }
+
+    quint32 show(quint32 window)
+    {
+        xcb_map_window(m_connection, window);
+        xcb_flush(m_connection);
+        m_windows.append(window);
+        return window;
+    }
+
     quint32 atom(const char *name)
     {
         xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
