@@ -7,9 +7,10 @@
 
 namespace {
 
-// Web pages and local paths always have a taker (the opener falls back on
-// any browser or file manager it finds); other schemes, such as a
-// messenger's chat links, only when an application has registered for them.
+// Web pages and local paths go to the opener without a check: it takes
+// them to a browser or file manager where the desktop has one, and where it
+// has none it fails on its own, unseen. Other schemes, such as a
+// messenger's chat links, go only to an application registered for them.
 bool needsRegisteredHandler(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
@@ -17,11 +18,23 @@ bool needsRegisteredHandler(const QUrl &url)
            scheme != QLatin1String("file");
 }
 
-void silence(QProcess &process)
+// Runs the handler query given after the opener and the target, and hands
+// the target over only when the query names a handler. It runs apart from
+// the program, so the window never waits for the answer.
+const char *const handOverIfHandled = "opener=$1 target=$2\n"
+                                      "shift 2\n"
+                                      "handler=$(\"$@\") || exit 0\n"
+                                      "case $handler in *[![:space:]]*) exec \"$opener\" \"$target\" ;; esac\n";
+
+bool startSilent(const QString &program, const QStringList &arguments)
 {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
 }
 
 } // namespace
@@ -31,32 +44,18 @@ bool DesktopShellService::open(const QString &target)
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return false;
-    const bool local = QFileInfo::exists(target);
-    if (!local) {
-        const QUrl url(target);
-        if (needsRegisteredHandler(url) && !hasSchemeHandler(opener, url.scheme()))
-            return false;
-    }
-    QProcess process;
-    process.setProgram(opener);
-    process.setArguments({target});
-    silence(process);
-    return process.startDetached();
-}
-
-bool DesktopShellService::hasSchemeHandler(const QString &opener, const QString &scheme)
-{
-    // xdg-mime comes with xdg-open and knows the registered handlers.
-    const QString mime = QFileInfo(opener).absolutePath() + QStringLiteral("/xdg-mime");
-    QProcess query;
-    query.setStandardInputFile(QProcess::nullDevice());
-    query.setStandardErrorFile(QProcess::nullDevice());
-    query.start(mime, {QStringLiteral("query"), QStringLiteral("default"),
-                       QStringLiteral("x-scheme-handler/") + scheme.toLower()});
-    if (!query.waitForFinished(3000)) {
-        query.kill();
-        query.waitForFinished();
-        return false;
-    }
-    return query.exitCode() == 0 && !query.readAllStandardOutput().trimmed().isEmpty();
+    const QUrl url(target);
+    if (QFileInfo::exists(target) || !needsRegisteredHandler(url))
+        return startSilent(opener, {target});
+    // xdg-mime comes with xdg-open and knows the registered handlers; a
+    // query that hangs is given up after three seconds where coreutils'
+    // timeout is at hand.
+    QStringList query;
+    if (const QString timeout = QStandardPaths::findExecutable(QStringLiteral("timeout")); !timeout.isEmpty())
+        query << timeout << QStringLiteral("3");
+    query << QFileInfo(opener).absolutePath() + QStringLiteral("/xdg-mime") << QStringLiteral("query")
+          << QStringLiteral("default") << QStringLiteral("x-scheme-handler/") + url.scheme().toLower();
+    return startSilent(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), QLatin1String(handOverIfHandled),
+                                                              QStringLiteral("sh"), opener, target} +
+                                                      query);
 }

@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 // The desktop shell against a stand-in opener and handler registry on PATH:
-// what is handed over, what is not, and that the opener's complaints stay
-// off the program's terminal.
+// what is handed over, what is not, that the window's thread never waits
+// for the registry, and that the opener's complaints stay off the program's
+// terminal.
 class TestShellService : public QObject
 {
     Q_OBJECT
@@ -56,15 +57,20 @@ void TestShellService::opens_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("opener");
     QTest::addColumn<QByteArray>("handler"); // what the registry names for x-scheme-handler/tencent
+    QTest::addColumn<bool>("registryWaits"); // the registry answers only once the test lets it
+    QTest::addColumn<bool>("started");
     QTest::addColumn<bool>("handedOver");
 
     const QString page = QStringLiteral("https://placeholder.example/");
     const QString chat = QStringLiteral("tencent://message/?uin=placeholder&Menu=yes");
-    QTest::newRow("web page") << page << true << QByteArray() << true;
-    QTest::newRow("chat link, messenger installed") << chat << true << QByteArray("qq.desktop") << true;
-    QTest::newRow("chat link, no messenger") << chat << true << QByteArray() << false;
-    QTest::newRow("no opener on this desktop") << page << false << QByteArray() << false;
-    QTest::newRow("folder") << QString() << true << QByteArray() << true;
+    QTest::newRow("web page") << page << true << QByteArray() << false << true << true;
+    QTest::newRow("chat link, messenger installed")
+        << chat << true << QByteArray("qq.desktop") << false << true << true;
+    QTest::newRow("chat link, no messenger") << chat << true << QByteArray() << false << true << false;
+    QTest::newRow("chat link, registry slow to answer")
+        << chat << true << QByteArray("qq.desktop") << true << true << true;
+    QTest::newRow("no opener on this desktop") << page << false << QByteArray() << false << false << false;
+    QTest::newRow("folder") << QString() << true << QByteArray() << false << true << true;
 }
 
 void TestShellService::opens()
@@ -72,16 +78,26 @@ void TestShellService::opens()
     QFETCH(QString, target);
     QFETCH(bool, opener);
     QFETCH(QByteArray, handler);
+    QFETCH(bool, registryWaits);
+    QFETCH(bool, started);
     QFETCH(bool, handedOver);
     if (target.isEmpty())
         target = m_bin.path();
+    const QByteArray go = QFile::encodeName(m_bin.filePath(QStringLiteral("go")));
+    const QString asked = m_bin.filePath(QStringLiteral("asked.txt"));
+    QFile::remove(QFile::decodeName(go));
+    QFile::remove(asked);
 
     if (opener) {
         writeScript(QStringLiteral("xdg-open"), "echo 'xdg-open: no method available' >&2\n"
                                                 "echo \"$1\" > '" +
                                                     QFile::encodeName(record()) + "'\n");
-        writeScript(QStringLiteral("xdg-mime"),
-                    "[ \"$3\" = x-scheme-handler/tencent ] && echo '" + handler + "'\nexit 0\n");
+        const QByteArray wait = registryWaits ? "i=0; while [ ! -e '" + go +
+                                                    "' ] && [ $i -lt 200 ]; do "
+                                                    "/bin/sleep 0.05; i=$((i+1)); done\n"
+                                              : QByteArray();
+        writeScript(QStringLiteral("xdg-mime"), wait + "[ \"$3\" = x-scheme-handler/tencent ] && echo '" + handler +
+                                                    "'\necho \"$3\" > '" + QFile::encodeName(asked) + "'\nexit 0\n");
     }
 
     // The program's own error output, caught in a file for the test.
@@ -93,14 +109,25 @@ void TestShellService::opens()
     ::close(errFile);
 
     DesktopShellService shell;
-    const bool started = shell.open(target);
-    if (handedOver)
+    const bool startedNow = shell.open(target);
+    // The window's thread is back before the registry has answered.
+    if (registryWaits) {
+        QVERIFY(!QFile::exists(asked));
+        QFile goAhead(QFile::decodeName(go));
+        QVERIFY(goAhead.open(QIODevice::WriteOnly));
+    }
+    if (handedOver) {
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record()) && QFileInfo(record()).size() > 0, 5000);
+    } else if (started) {
+        // The registry was asked; what follows its answer comes at once.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(asked), 5000);
+        QTest::qWait(300);
+    }
 
     ::dup2(savedErr, STDERR_FILENO);
     ::close(savedErr);
 
-    QCOMPARE(started, handedOver);
+    QCOMPARE(startedNow, started);
     if (handedOver) {
         QFile opened(record());
         QVERIFY(opened.open(QIODevice::ReadOnly));
