@@ -2,6 +2,20 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+// The user's desktop folder as the desktop names it (XDG_DESKTOP_DIR, which
+// a Chinese desktop may call 桌面); the home folder where there is none.
+QString desktopFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !desktop.isEmpty() && QFileInfo(desktop).isDir() ? desktop : QDir::homePath();
+}
+
+} // namespace
 
 QStringList QtFileDialogs::openFiles(QWidget *owner, const QString &filter)
 {
@@ -12,5 +26,6 @@ QStringList QtFileDialogs::openFiles(QWidget *owner, const QString &filter)
 
 QString QtFileDialogs::existingFolder(QWidget *owner, const QString &title)
 {
-    return QFileDialog::getExistingDirectory(owner, title, QDir::homePath(), QFileDialog::ShowDirsOnly);
+    // Opened on the folder itself, so no folder inside it is preselected.
+    return QFileDialog::getExistingDirectory(owner, title, desktopFolder(), QFileDialog::ShowDirsOnly);
 }

@@ -16,7 +16,8 @@ public:
     // cancelled.
     virtual QStringList openFiles(QWidget *owner, const QString &filter) = 0;
 
-    // A dialog for an existing folder, opening in the user's home folder;
+    // A dialog for an existing folder, opening in the user's desktop folder
+    // (the home folder when there is none) with no folder preselected;
     // empty when cancelled.
     virtual QString existingFolder(QWidget *owner, const QString &title) = 0;
 };

@@ -23,7 +23,8 @@ private slots:
     void initTestCase();
     void fileDialogKeepsFullPaths_data();
     void fileDialogKeepsFullPaths();
-    void folderDialogStartsAtHome();
+    void folderDialogStartsOnTheDesktop_data();
+    void folderDialogStartsOnTheDesktop();
     void qtTextsInChinese_data();
     void qtTextsInChinese();
 
@@ -33,12 +34,14 @@ private:
 
     QTemporaryDir m_home;
     QString m_shownFolder;
+    QStringList m_preselected; // what the dialog would give if accepted at once, besides its own folder
 };
 
 void TestDesktopDialogs::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
     QVERIFY(QtTranslation::installChinese(*qApp));
 }
 
@@ -48,6 +51,8 @@ void TestDesktopDialogs::answerNextDialog(const QString &typed)
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         m_shownFolder = dialog->directory().absolutePath();
+        m_preselected = dialog->selectedFiles();
+        m_preselected.removeAll(m_shownFolder);
         if (typed.isEmpty()) {
             dialog->reject();
             return;
@@ -91,12 +96,46 @@ void TestDesktopDialogs::fileDialogKeepsFullPaths()
     QCOMPARE(answer, expected);
 }
 
-void TestDesktopDialogs::folderDialogStartsAtHome()
+void TestDesktopDialogs::folderDialogStartsOnTheDesktop_data()
 {
+    QTest::addColumn<QString>("desktopSetting"); // XDG_DESKTOP_DIR in user-dirs.dirs; empty: none
+    QTest::addColumn<QStringList>("folders");    // under the home folder
+    QTest::addColumn<QString>("shown");          // "": the home folder
+
+    QTest::newRow("desktop named by the desktop's settings")
+        << "$HOME/桌面" << QStringList{"桌面", "Desktop", "桌面/报表"} << "桌面";
+    QTest::newRow("no setting: Desktop") << "" << QStringList{"Desktop", "Desktop/报表"} << "Desktop";
+    QTest::newRow("named desktop folder missing") << "$HOME/桌面" << QStringList{"文档"} << "";
+    QTest::newRow("no desktop folder") << "" << QStringList{"文档"} << "";
+}
+
+void TestDesktopDialogs::folderDialogStartsOnTheDesktop()
+{
+    QFETCH(QString, desktopSetting);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, shown);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    if (!desktopSetting.isEmpty()) {
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral(".config"))));
+        QFile settings(home.filePath(QStringLiteral(".config/user-dirs.dirs")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("XDG_DESKTOP_DIR=\"" + desktopSetting.toUtf8() + "\"\n");
+    }
+    for (const QString &folder : folders)
+        QVERIFY(QDir().mkpath(home.filePath(folder)));
+
     answerNextDialog({});
     QtFileDialogs dialogs;
-    QCOMPARE(dialogs.existingFolder(nullptr, QStringLiteral("请选择目录")), QString());
-    QCOMPARE(m_shownFolder, QDir(m_home.path()).absolutePath());
+    QCOMPARE(dialogs.existingFolder(nullptr, QStringLiteral("请选择PDF文件保存目录")), QString());
+    QCOMPARE(m_shownFolder, QDir(home.filePath(shown)).absolutePath());
+    QCOMPARE(m_preselected, QStringList());
+
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
 }
 
 void TestDesktopDialogs::qtTextsInChinese_data()
