@@ -2,19 +2,19 @@
 
 #include <QString>
 
-// Where the program keeps its work: "C:\MTQHB" of the original stands for a
-// folder in the user's home, with TEMP and OUT inside. Everything that reads
-// or writes there takes a WorkPaths, so tests point it at a temporary folder.
+// Where the program keeps its work: the folder MTQHB in the user's home,
+// with TEMP and OUT inside. Everything that reads or writes there takes a
+// WorkPaths, so tests point it at a temporary folder.
 class WorkPaths
 {
 public:
     WorkPaths();
     WorkPaths(const QString &workRoot, const QString &programFolder);
 
-    QString workRoot() const { return m_root; }           // ~/MTQHB
-    QString tempFolder() const;                           // ~/MTQHB/TEMP/
-    QString outFolder() const;                            // ~/MTQHB/OUT/
-    QString programFolder() const { return m_program; }   // folder of the executable
+    QString workRoot() const { return m_root; }         // ~/MTQHB
+    QString tempFolder() const;                         // ~/MTQHB/TEMP/
+    QString outFolder() const;                          // ~/MTQHB/OUT/
+    QString programFolder() const { return m_program; } // folder of the executable
 
     // The folder of the running executable.
     static QString defaultProgramFolder();

@@ -26,8 +26,8 @@ public:
     static QString createFrom(const QString &templatePath, const QString &folder, const QString &extension,
                               const QDateTime &when = QDateTime::currentDateTime());
 
-    // What the original calls file1000: the merged workbook of the three
-    // merges that start from "test.xls"/"test.xlsx", in the work temp folder.
+    // file1000: the merged workbook of the three merges that start from the
+    // template "test.xls"/"test.xlsx", made as a copy in the work temp folder.
     static QString file1000(const QList<SourceFile> &files, const WorkPaths &paths,
                             const QDateTime &when = QDateTime::currentDateTime());
 

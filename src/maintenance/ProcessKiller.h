@@ -14,8 +14,10 @@ public:
     explicit ProcessKiller(QString processRoot = QStringLiteral("/proc"));
 
     // Ends the first process, in start order, whose executable name equals
-    // name in any letter case; at most one per call. When that process
-    // cannot be ended the call ends there, without trying later ones.
+    // name in any letter case; at most one per call. Processes already
+    // ending (ended by an earlier call but not yet gone) are passed over.
+    // When the process found cannot be ended the call ends there, without
+    // trying later ones.
     void KillProcessByName(const QString &name) const;
 
     struct Entry

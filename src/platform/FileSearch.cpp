@@ -89,12 +89,12 @@ bool FileSearch::matches(const QString &name, const QString &pattern)
     return shortName != name && wildcardMatch(shortName, pattern);
 }
 
-QString StripNulls(QString &originalStr)
+QString StripNulls(QString &text)
 {
-    const qsizetype nul = originalStr.indexOf(QChar(u'\0'));
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
     if (nul >= 0)
-        originalStr.truncate(nul);
-    return originalStr;
+        text.truncate(nul);
+    return text;
 }
 
 void FindFilesAPI(QString &path, const QString &searchStr, QStringList &rows)

@@ -33,4 +33,4 @@ public:
 void FindFilesAPI(QString &path, const QString &searchStr, QStringList &rows);
 
 // Cuts the text before its first NUL character, in place, and returns it.
-QString StripNulls(QString &originalStr);
+QString StripNulls(QString &text);

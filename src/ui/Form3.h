@@ -13,8 +13,10 @@ class QProgressBar;
 class QPushButton;
 
 // The progress window: the caption, bar and result lines a merge writes,
-// and the way back to the main window. Every write shows at once, because
-// a merge keeps the user-interface thread to itself while it runs.
+// and the way back to the main window. A merge keeps the user-interface
+// thread to itself while it runs, so each write is painted at once; only the
+// bar's moves are painted at most every 15 ms, and always when it reaches
+// its end.
 class Form3 : public QWidget, public ProgressView
 {
     Q_OBJECT
