@@ -6,10 +6,12 @@
 #include "ShellService.h"
 #include "SourceFileList.h"
 
+#include <QApplication>
 #include <QListWidget>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 // Dialogs answered from a script, first in first out; an empty script
@@ -112,6 +114,16 @@ inline QStringList texts(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
     return out;
+}
+
+// The top-level window of that name, found without showing or making one;
+// null when there is none.
+inline QWidget *topLevelNamed(const char *name)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto it = std::find_if(windows.begin(), windows.end(),
+                                 [name](const QWidget *w) { return w->objectName() == QLatin1String(name); });
+    return it == windows.end() ? nullptr : *it;
 }
 
 inline void fillList(QListWidget *list, const QStringList &rows)

@@ -46,8 +46,11 @@ void TestForm1::startState()
     FormUnderTest t;
     QCOMPARE(t.form->windowTitle(), QStringLiteral("墨桐财务报表合并软件 Zentabo1.0"));
     QListWidget *nav = t.list("List12");
-    QCOMPARE(texts(nav), Form1::navigationItems());
-    QCOMPARE(nav->count(), 11);
+    QCOMPARE(
+        texts(nav),
+        (QStringList{"选择文件", "财务报表功能", "    按表名合并（数据求和）", "    按表名合并（数据接龙）", "一般功能",
+                     "    模糊合并文件（数据接龙，不区分表名）", "    合并文件（表格依次插入合并文件中）", "其他",
+                     "    关于墨桐软件", "    说明图例", "墨桐软件"}));
     QCOMPARE(nav->currentRow(), -1);
     QVERIFY(nav->selectedItems().isEmpty());
     QCOMPARE(t.find<QStackedWidget>("SSTab1")->currentIndex(), 0);

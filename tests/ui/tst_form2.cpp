@@ -134,7 +134,8 @@ void TestForm2::bothPagesButtonsShowOneWindow()
     QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
     t.list("List12")->setCurrentRow(3);
     QTest::mouseClick(t.find<QPushButton>("Command19"), Qt::LeftButton);
-    QPointer<Form2> sample = Form2::showSample();
+    QPointer<Form2> sample = qobject_cast<Form2 *>(topLevelNamed("Form2"));
+    QVERIFY(sample);
     QVERIFY(QTest::qWaitForWindowExposed(sample));
     sample->move(40, 50);
 
@@ -144,7 +145,7 @@ void TestForm2::bothPagesButtonsShowOneWindow()
     t.list("List12")->setCurrentRow(5);
     QTest::mouseClick(t.find<QPushButton>("Command15"), Qt::LeftButton);
 
-    QCOMPARE(Form2::showSample(), sample.data());
+    QCOMPARE(topLevelNamed("Form2"), sample.data());
     QCOMPARE(sample->pos(), QPoint(40, 50));
     QTRY_COMPARE(QApplication::activeWindow(), sample.data());
     const QWidgetList windows = QApplication::topLevelWidgets();

@@ -594,12 +594,15 @@ void TestMergePages::sampleWindowButtons()
     FormUnderTest t;
     QVERIFY(!Form2::exists());
     click(t, "Command19");
-    QVERIFY(Form2::exists());
-    QWidget *sample = Form2::showSample();
+    QWidget *sample = topLevelNamed("Form2");
+    QVERIFY(sample);
     QVERIFY(sample->isVisible());
     sample->hide();
     click(t, "Command15");
-    QCOMPARE(Form2::showSample(), sample); // one window, shown again
+    QCOMPARE(topLevelNamed("Form2"), sample); // one window, shown again
+    QVERIFY(sample->isVisible());
+    sample->hide();
+    click(t, "Command19");
     QVERIFY(sample->isVisible());
     QVERIFY(t.form->isEnabled());
     sample->close();
@@ -626,7 +629,9 @@ void TestMergePages::startWithoutFiles()
     FormUnderTest t;
     t.form->show();
     QListWidget *nav = t.list("List12");
-    nav->setCurrentItem(nav->findItems(navigationItem, Qt::MatchExactly).value(0));
+    const QList<QListWidgetItem *> items = nav->findItems(navigationItem, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    nav->setCurrentItem(items.first());
     QTest::mouseClick(t.find<QPushButton>(start.toLatin1()), Qt::LeftButton);
 
     // Stopped before any file or engine: the user stays in the main window.

@@ -132,17 +132,29 @@ void TestMergeWindow::mergeFromItsPage_data()
     QTest::addColumn<QList<calc::CellGrid>>("cells");
     QTest::addColumn<bool>("completion");
     QTest::addColumn<QString>("folder"); // where the merged file lies: TEMP or OUT
+    QTest::addColumn<int>("sheetCount"); // of the merged workbook; -1: not checked
 
     QTest::newRow("chain by sheet name") << "byName" << 3 << "Command1" << QStringList{"Data"}
-                                         << QList<calc::CellGrid>{stacked("1.1:1-3 2.1:2-4")} << true << "TEMP";
+                                         << QList<calc::CellGrid>{stacked("1.1:1-3 2.1:2-4")} << true << "TEMP" << -1;
+    // Data: 1 header row, no footer row; Other: 2 header rows, 1 footer row.
+    QTest::newRow("chain by sheet name, two sheets with their own counts")
+        << "byNameTwo" << 3 << "Command1" << QStringList{"Data", "Other"}
+        << QList<calc::CellGrid>{stacked("1.1:1-4 2.1:2-4"), stacked("1.2:1-3 2.2:3-4")} << true << "TEMP" << -1;
     QTest::newRow("sum by sheet name") << "sum" << 2 << "Command24" << QStringList{"Other"}
-                                       << QList<calc::CellGrid>{summed(2)} << false << "TEMP";
+                                       << QList<calc::CellGrid>{summed(2)} << false << "TEMP" << -1;
+    QTest::newRow("sum by sheet name, two sheets")
+        << "sumTwo" << 2 << "Command24" << QStringList{"Data", "Other"} << QList<calc::CellGrid>{summed(1), summed(2)}
+        << false << "TEMP" << -1;
     QTest::newRow("chain all") << "all" << 5 << "Command8" << QStringList{"合并表"}
-                               << QList<calc::CellGrid>{stacked("1.2:1-3 2.2:2-4")} << true << "TEMP";
+                               << QList<calc::CellGrid>{stacked("1.2:1-3 2.2:2-4")} << true << "TEMP" << -1;
     QTest::newRow("insert every sheet") << "insert" << 6 << "Command18" << QStringList{"#2", "#3", "#4", "#5"}
                                         << QList<calc::CellGrid>{stacked("1.1:1-4"), stacked("1.2:1-4"),
                                                                  stacked("2.1:1-4"), stacked("2.2:1-4")}
-                                        << true << "OUT";
+                                        << true << "OUT" << -1;
+    // The template's sheet, then the second sheet of each workbook.
+    QTest::newRow("insert the sheets at chosen positions")
+        << "insertSome" << 6 << "Command18" << QStringList{"#2", "#3"}
+        << QList<calc::CellGrid>{stacked("1.2:1-4"), stacked("2.2:1-4")} << true << "OUT" << 3;
 }
 
 void TestMergeWindow::setUpPage(const QString &mode, Form1 &form)
@@ -152,8 +164,26 @@ void TestMergeWindow::setUpPage(const QString &mode, Form1 &form)
         list("List2")->item(0)->setCheckState(Qt::Checked); // "Data"
         pick(form.findChild<QComboBox *>(QStringLiteral("Combo2")), QStringLiteral("1"));
         pick(form.findChild<QComboBox *>(QStringLiteral("Combo3")), QStringLiteral("1"));
+    } else if (mode == QLatin1String("byNameTwo")) {
+        list("List2")->item(0)->setCheckState(Qt::Checked);
+        list("List2")->item(1)->setCheckState(Qt::Checked);
+        // "全不选", then each sheet ticked alone for its own counts.
+        QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Command3")), Qt::LeftButton);
+        QListWidget *chosen = list("sheetchoose");
+        chosen->item(0)->setCheckState(Qt::Checked); // "Data"
+        pick(form.findChild<QComboBox *>(QStringLiteral("Combo2")), QStringLiteral("1"));
+        chosen->item(0)->setCheckState(Qt::Unchecked);
+        chosen->item(1)->setCheckState(Qt::Checked); // "Other"
+        pick(form.findChild<QComboBox *>(QStringLiteral("Combo2")), QStringLiteral("2"));
+        pick(form.findChild<QComboBox *>(QStringLiteral("Combo3")), QStringLiteral("1"));
     } else if (mode == QLatin1String("sum")) {
         list("caiwu0")->item(1)->setCheckState(Qt::Checked); // "Other"
+    } else if (mode == QLatin1String("sumTwo")) {
+        list("caiwu0")->item(0)->setCheckState(Qt::Checked);
+        list("caiwu0")->item(1)->setCheckState(Qt::Checked);
+    } else if (mode == QLatin1String("insertSome")) {
+        QTest::mouseClick(form.findChild<QRadioButton *>(QStringLiteral("bufen0")), Qt::LeftButton);
+        list("charulist")->item(1)->setCheckState(Qt::Checked); // the second sheet
     } else if (mode == QLatin1String("all")) {
         QTest::mouseClick(form.findChild<QRadioButton *>(QStringLiteral("bufen")), Qt::LeftButton);
         list("jielonglist")->item(1)->setCheckState(Qt::Checked); // the second sheet
@@ -191,6 +221,7 @@ void TestMergeWindow::mergeFromItsPage()
     QFETCH(QList<calc::CellGrid>, cells);
     QFETCH(bool, completion);
     QFETCH(QString, folder);
+    QFETCH(int, sheetCount);
 
     QList<QByteArray> before;
     for (const QString &p : m_paths)
@@ -218,6 +249,8 @@ void TestMergeWindow::mergeFromItsPage()
         QVERIFY2(!sheet.isNull(), qPrintable(name));
         QCOMPARE(sheet.usedRange().values(), cells[i]);
     }
+    if (sheetCount >= 0)
+        QCOMPARE(merged.worksheetCount(), sheetCount);
     const QString mergedFolder = folder == QLatin1String("OUT") ? t.paths.outFolder() : t.paths.tempFolder();
     QCOMPARE(QDir(mergedFolder).entryList({QStringLiteral("zentabo*.xlsx")}, QDir::Files).size(), 1);
 
