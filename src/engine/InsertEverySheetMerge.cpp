@@ -58,7 +58,7 @@ MergeRun::Outcome InsertEverySheetMerge::run(const MergeSettings &settings)
         // pass on.
         if (e.kind() != calc::CalcError::Kind::EngineGone)
             throw;
-        return MergeRun::stopAfterEngineEnded(m_host, *app);
+        return MergeRun::stopAfterEngineEnded(context);
     }
 }
 
@@ -70,8 +70,11 @@ MergeRun::Outcome InsertEverySheetMerge::walk(MergeContext &context, const QStri
 
     for (context.f = 0; context.f < context.n && !context.stopWalk; ++context.f) {
         m_host.progress().setMaximum(context.n);
-        if (context.settings.sourceFiles.at(context.f).ticked)
+        if (context.settings.sourceFiles.at(context.f).ticked) {
+            MergeRun::beginRow(context);
             walkRow(context);
+            MergeRun::endRow(context);
+        }
     }
 
     finish(context);

@@ -23,6 +23,11 @@ struct MergeContext
     bool stopWalk = false;    // set by a copy step that ends the walk early
     int mergedRows = 1048576; // the last row the merged workbook's format keeps
     int rowsNotFitted = 0;    // rows of the current file left out below that row
+    // The ticked row being worked on (-1 between rows) and whether its
+    // result line is shown: an engine that ends in the middle of a row
+    // leaves that row failed.
+    int rowUnderWay = -1;
+    bool rowLineShown = false;
 
     bool isFirstFile() const { return f == 0; }
     bool isLastFile() const { return f == n - 1; }

@@ -85,6 +85,7 @@ void MergeRun::readSheetNames(MergeContext &context, const QString &emptyList)
     const QString path = context.settings.sourceFiles.at(context.f).path;
     context.host.progress().addResult(MergeTexts::resultLine(path, opened));
     context.host.progress().selectResult(context.f);
+    context.rowLineShown = true;
 }
 
 MergeRun::Outcome MergeRun::run(MergeMode &mode, const MergeSettings &settings)
@@ -109,7 +110,7 @@ MergeRun::Outcome MergeRun::run(MergeMode &mode, const MergeSettings &settings)
         // pass on.
         if (e.kind() != calc::CalcError::Kind::EngineGone)
             throw;
-        return stopAfterEngineEnded(m_host, *app);
+        return stopAfterEngineEnded(context);
     }
 }
 
@@ -128,9 +129,12 @@ MergeRun::Outcome MergeRun::walk(MergeMode &mode, MergeContext &context, const Q
         if (frame.eraseAtRowHead)
             ClipboardService::eraseClipboard();
         writeProgress(m_host, context.f, context.n);
-        if (context.settings.sourceFiles.at(context.f).ticked)
+        if (context.settings.sourceFiles.at(context.f).ticked) {
+            beginRow(context);
             walkRow(mode, context);
+        }
         closeRow(mode, context);
+        endRow(context);
     }
 
     mode.finish(context);
@@ -152,15 +156,39 @@ bool MergeRun::openMergedWorkbook(MergeContext &context, const QString &path)
     return true;
 }
 
-MergeRun::Outcome MergeRun::stopAfterEngineEnded(MergeHost &host, calc::Application &app)
+void MergeRun::beginRow(MergeContext &context)
 {
-    host.progress().setCaption(MergeTexts::engineEndedCaption);
+    context.rowUnderWay = context.f;
+    context.rowLineShown = false;
+}
+
+void MergeRun::endRow(MergeContext &context)
+{
+    context.rowUnderWay = -1;
+}
+
+MergeRun::Outcome MergeRun::stopAfterEngineEnded(MergeContext &context)
+{
+    ProgressView &progress = context.host.progress();
+    // Nothing of the file the engine was working on reached a merged
+    // workbook that is gone with the engine.
+    if (context.rowUnderWay >= 0) {
+        const QString failed = MergeTexts::resultLine(context.settings.sourceFiles.at(context.rowUnderWay).path, false);
+        if (context.rowLineShown) {
+            progress.replaceLastResult(failed);
+        } else {
+            progress.addResult(failed);
+            progress.selectResult(context.rowUnderWay);
+        }
+        endRow(context);
+    }
+    progress.setCaption(MergeTexts::engineEndedCaption);
     // Reaps what is left of the process and removes its profile.
     try {
-        app.quit();
+        context.app.quit();
     } catch (const std::exception &) {
     }
-    stopWithReport(host, MergeTexts::engineEndedReport);
+    stopWithReport(context.host, MergeTexts::engineEndedReport);
     return Outcome::Stopped;
 }
 

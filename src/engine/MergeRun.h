@@ -50,9 +50,13 @@ public:
     // Opens the merged workbook into the context; when it does not open,
     // ends the engine (nothing would be handed over) and reports it.
     static bool openMergedWorkbook(MergeContext &context, const QString &path);
+    // A ticked row is being worked on from here to endRow().
+    static void beginRow(MergeContext &context);
+    static void endRow(MergeContext &context);
     // The engine ended under the merge: the walk is over, nothing will be
-    // handed over, and the user gets the main window back.
-    static Outcome stopAfterEngineEnded(MergeHost &host, calc::Application &app);
+    // handed over, the row under way gets the failure line, and the user
+    // gets the main window back.
+    static Outcome stopAfterEngineEnded(MergeContext &context);
     // Replaces the row's result line when some of its rows did not fit.
     static void reportRowsNotFitted(MergeContext &context);
 

@@ -68,6 +68,7 @@ private slots:
     void layoutSurvives();
     void sheetCountWarning_data();
     void sheetCountWarning();
+    void engineEndsMidMerge_data();
     void engineEndsMidMerge();
     void unmadeFileStopsTheMerge_data();
     void unmadeFileStopsTheMerge();
@@ -370,10 +371,19 @@ void TestInsertMerge::sheetCountWarning()
     QVERIFY(engine.get()->isVisible());
 }
 
-// The engine is killed when the second file has its line: the walk stops,
-// nothing claims success, and the user has the main window back.
+void TestInsertMerge::engineEndsMidMerge_data()
+{
+    QTest::addColumn<bool>("whileOpening");
+    QTest::newRow("while copying") << false;
+    QTest::newRow("while opening") << true;
+}
+
+// The engine is killed while the second file is worked on (just before it
+// is opened, or once it has its line): the walk stops, that file carries the
+// failure line, and the user has the main window back.
 void TestInsertMerge::engineEndsMidMerge()
 {
+    QFETCH(bool, whileOpening);
     MergeSettings settings;
     settings.sourceFiles = sourceFiles({"three.xls", "mid.xls", "tail.xls", "forty.xls"});
     settings.outputFolder = newOutputFolder();
@@ -386,16 +396,28 @@ void TestInsertMerge::engineEndsMidMerge()
         return engine;
     });
     qint64 pid = 0;
-    host.view.onResult = [&](const QString &) {
-        if (host.view.results.size() == 2) {
-            pid = engine->processId();
-            ::kill(-pid_t(pid), SIGKILL);
-            ::kill(pid_t(pid), SIGKILL);
-        }
+    const auto killEngine = [&] {
+        pid = engine->processId();
+        ::kill(-pid_t(pid), SIGKILL);
+        ::kill(pid_t(pid), SIGKILL);
     };
+    if (whileOpening) {
+        host.view.onValue = [&](int value) {
+            if (value == 2)
+                killEngine();
+        };
+    } else {
+        host.view.onResult = [&](const QString &) {
+            if (host.view.results.size() == 2)
+                killEngine();
+        };
+    }
     QCOMPARE(merge.run(settings), MergeRun::Outcome::Stopped);
 
-    QCOMPARE(host.view.results.size(), 2);
+    QCOMPARE(host.view.results,
+             QStringList({fixture(QStringLiteral("three.xls")) + QStringLiteral("--------合并OK"),
+                          fixture(QStringLiteral("mid.xls")) + QStringLiteral("--------不成功，需重新合并")}));
+    QCOMPARE(host.view.selected, 1);
     QCOMPARE(host.view.caption, QStringLiteral("合并未能完成：电子表格引擎意外退出"));
     QCOMPARE(host.boxes.shown().size(), 1);
     QCOMPARE(host.boxes.shown().first().text, QStringLiteral("合并未能完成：电子表格引擎意外退出，请重新合并！"));

@@ -3,6 +3,7 @@
 #include "EngineInspection.h"
 #include "KeptEngine.h"
 #include "MergeTexts.h"
+#include "SumByNameMerge.h"
 #include "WorkPaths.h"
 
 #include <QClipboard>
@@ -340,14 +341,27 @@ void TestMergeRun::engineStartReport()
 
 void TestMergeRun::engineEndsMidMerge_data()
 {
-    addBothChains();
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("whileOpening");
+    // Each mode once; the moment differs so both are covered.
+    QTest::newRow("by name, while copying") << QStringLiteral("by name") << false;
+    QTest::newRow("all, while opening") << QStringLiteral("all") << true;
+    QTest::newRow("sum, while copying") << QStringLiteral("sum") << false;
 }
 
-// The engine is killed when the fifth of ten files has its line: the walk
-// stops there, nothing claims success, and the next merge starts afresh.
+// The engine is killed while the fifth of ten files is worked on (just
+// before it is opened, or once it has its line): the walk stops there, that
+// file carries the failure line, and the next merge starts afresh.
 void TestMergeRun::engineEndsMidMerge()
 {
-    QFETCH(Chain, chain);
+    QFETCH(QString, mode);
+    QFETCH(bool, whileOpening);
+    const Chain chain = mode == QLatin1String("all") ? Chain::All : Chain::ByName;
+    const auto makeMerge = [&]() -> std::unique_ptr<MergeMode> {
+        if (mode == QLatin1String("sum"))
+            return std::make_unique<SumByNameMerge>();
+        return makeMode(chain);
+    };
     QList<SourceFile> ten;
     for (const SourceFile &file : m_twelve) {
         if (file.ticked && !file.path.endsWith(QLatin1String("/6.xls")))
@@ -366,15 +380,29 @@ void TestMergeRun::engineEndsMidMerge()
         profile = calc::EngineInspection::profileFolder(*engine);
         return engine;
     });
-    host.view.onResult = [&](const QString &) {
-        if (host.view.results.size() == 5) {
-            ::kill(-pid_t(pid), SIGKILL);
-            ::kill(pid_t(pid), SIGKILL);
-        }
+    const auto killEngine = [&] {
+        ::kill(-pid_t(pid), SIGKILL);
+        ::kill(pid_t(pid), SIGKILL);
     };
-    QCOMPARE(run.run(*makeMode(chain), settingsFor(chain, ten)), MergeRun::Outcome::Stopped);
+    if (whileOpening) {
+        host.view.onValue = [&](int value) {
+            if (value == 5)
+                killEngine();
+        };
+    } else {
+        host.view.onResult = [&](const QString &) {
+            if (host.view.results.size() == 5)
+                killEngine();
+        };
+    }
+    QCOMPARE(run.run(*makeMerge(), settingsFor(chain, ten)), MergeRun::Outcome::Stopped);
 
-    QCOMPARE(host.view.results.size(), 5);
+    QStringList lines;
+    for (int f = 0; f < 4; ++f)
+        lines << ten[f].path + QStringLiteral("--------合并OK");
+    lines << ten[4].path + QStringLiteral("--------不成功，需重新合并");
+    QCOMPARE(host.view.results, lines);
+    QCOMPARE(host.view.selected, 4);
     QCOMPARE(host.view.caption, QStringLiteral("合并未能完成：电子表格引擎意外退出"));
     QCOMPARE(host.boxes.shown().size(), 1);
     QCOMPARE(host.boxes.shown().first().text, QStringLiteral("合并未能完成：电子表格引擎意外退出，请重新合并！"));
@@ -386,11 +414,12 @@ void TestMergeRun::engineEndsMidMerge()
     KeptEngine kept;
     MergeRun again(next, paths());
     again.setEngineFactory(kept.factory());
-    QCOMPARE(again.run(*makeMode(chain), settingsFor(chain, ten.mid(0, 2))), MergeRun::Outcome::HandedOver);
+    QCOMPARE(again.run(*makeMerge(), settingsFor(chain, ten.mid(0, 2))), MergeRun::Outcome::HandedOver);
     QVERIFY(kept.get()->processId() != pid);
     QCOMPARE(next.view.results.size(), 2);
-    QCOMPARE(next.boxes.shown().first().text,
-             QStringLiteral("文件已经合并完毕；点击 确定 打开合并的文件；请注意保存（方法同常规Excel使用）！"));
+    if (mode != QLatin1String("sum"))
+        QCOMPARE(next.boxes.shown().first().text,
+                 QStringLiteral("文件已经合并完毕；点击 确定 打开合并的文件；请注意保存（方法同常规Excel使用）！"));
 }
 
 // A template that is no workbook: nothing could be handed over, so the user

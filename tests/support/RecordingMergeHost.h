@@ -46,6 +46,8 @@ public:
     {
         value = v;
         events << QStringLiteral("value:%1").arg(v);
+        if (onValue)
+            onValue(v);
     }
     void setCaption(const QString &text) override
     {
@@ -57,6 +59,8 @@ public:
     // Called after every added line, so a test can act in the middle of a
     // merge.
     std::function<void(const QString &)> onResult;
+    // Called after every move of the bar, before the row is opened.
+    std::function<void(int)> onValue;
     QStringList results;
     QStringList captions;
     QStringList events;
