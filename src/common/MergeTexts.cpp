@@ -1,5 +1,7 @@
 #include "MergeTexts.h"
 
+#include <cerrno>
+
 namespace MergeTexts {
 
 QString progressCaption(int position, int count)
@@ -30,6 +32,30 @@ QString engineStartReport(const QString &reason)
 QString mergedWorkbookNotOpened(const QString &path)
 {
     return QStringLiteral("无法打开合并文件：%1，没有生成合并文件！").arg(path);
+}
+
+QString writeFailureReason(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("没有写入该文件夹的权限");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case ENOENT:
+        return QStringLiteral("文件夹不存在");
+    case ENOTDIR:
+        return QStringLiteral("路径中有一级不是文件夹");
+    default:
+        return QStringLiteral("无法写入文件");
+    }
+}
+
+QString engineFolderUnwritable(const QString &folder, int error)
+{
+    return QStringLiteral("引擎的工作文件夹“%1”无法写入（%2）").arg(folder, writeFailureReason(error));
 }
 
 QString mergedFileName(const QDateTime &when, const QString &extension)

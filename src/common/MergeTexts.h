@@ -28,6 +28,11 @@ QString resultLineSheetsCut(const QString &path);
 // "无法启动电子表格引擎：" and the reason, in words for the user.
 QString engineStartReport(const QString &reason);
 QString mergedWorkbookNotOpened(const QString &path);
+// Why a file or folder could not be written, from the errno of the step
+// that failed, in words for the user.
+QString writeFailureReason(int error);
+// The engine's work folder (its profile's place) cannot be written.
+QString engineFolderUnwritable(const QString &folder, int error);
 // "zentabo" + ddMMhhss + extension (".xls" or ".xlsx"): day, month, hour and
 // second, with no minutes and no year.
 QString mergedFileName(const QDateTime &when, const QString &extension);

@@ -47,8 +47,10 @@ MergeRun::Outcome InsertEverySheetMerge::run(const MergeSettings &settings)
     }
 
     const std::shared_ptr<calc::Application> app = MergeRun::startEngine(m_host, m_engineFactory);
-    if (!app)
+    if (!app) {
+        MergedWorkbookFile::discard(mergedPath);
         return MergeRun::Outcome::Stopped;
+    }
 
     MergeContext context{*app, settings, m_host, {}, {}, 0, int(settings.sourceFiles.size()), {}, {}, false};
     try {

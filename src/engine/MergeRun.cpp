@@ -19,9 +19,9 @@
 namespace {
 
 // Why the engine could not start, in the user's words.
-QString engineProblem(calc::CalcError::Kind kind)
+QString engineProblem(const calc::CalcError &error)
 {
-    switch (kind) {
+    switch (error.kind()) {
     case calc::CalcError::Kind::EngineMissing:
         return QStringLiteral("没有安装 LibreOffice Calc");
     case calc::CalcError::Kind::SpawnFailed:
@@ -31,6 +31,8 @@ QString engineProblem(calc::CalcError::Kind kind)
     case calc::CalcError::Kind::EndedWhileStarting:
     case calc::CalcError::Kind::EngineGone:
         return QStringLiteral("引擎在启动时意外退出");
+    case calc::CalcError::Kind::WorkFolderUnwritable:
+        return MergeTexts::engineFolderUnwritable(QDir::toNativeSeparators(error.folder()), error.systemError());
     case calc::CalcError::Kind::CallFailed:
         break;
     }
@@ -99,8 +101,10 @@ MergeRun::Outcome MergeRun::run(MergeMode &mode, const MergeSettings &settings)
     if (mergedPath.isEmpty())
         return Outcome::Stopped;
     const std::shared_ptr<calc::Application> app = startEngine(m_host, m_engineFactory);
-    if (!app)
+    if (!app) {
+        MergedWorkbookFile::discard(mergedPath);
         return Outcome::Stopped;
+    }
 
     MergeContext context{*app, settings, m_host, {}, {}, 0, int(settings.sourceFiles.size()), {}, {}, false};
     try {
@@ -240,7 +244,7 @@ std::shared_ptr<calc::Application> MergeRun::startEngine(MergeHost &host, const 
         if (auto app = factory())
             return app;
     } catch (const calc::CalcError &e) {
-        problem = engineProblem(e.kind());
+        problem = engineProblem(e);
     }
     stopWithReport(host, MergeTexts::engineStartReport(problem));
     return {};

@@ -18,17 +18,7 @@ QString reasonFor(int error, const QString &folder)
 {
     if (!QFileInfo(folder).isDir())
         return QStringLiteral("文件夹不存在");
-    switch (error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return QStringLiteral("没有写入该文件夹的权限");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("磁盘空间不足");
-    default:
-        return QStringLiteral("无法写入文件");
-    }
+    return MergeTexts::writeFailureReason(error);
 }
 
 // Copies the template byte for byte into a new file, never over an existing
@@ -115,4 +105,11 @@ QString MergedWorkbookFile::file1000(const QList<SourceFile> &files, const WorkP
 QString MergedWorkbookFile::mergedWorkbookPath()
 {
     return s_mergedWorkbookPath;
+}
+
+void MergedWorkbookFile::discard(const QString &path)
+{
+    QFile::remove(path);
+    if (s_mergedWorkbookPath == path)
+        s_mergedWorkbookPath.clear();
 }

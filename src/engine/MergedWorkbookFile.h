@@ -34,6 +34,10 @@ public:
     // The merged workbook of the running (or last) merge.
     static QString mergedWorkbookPath();
 
+    // Removes a file made by createFrom() for a merge that stopped before
+    // any engine worked on it: an untouched template copy is of no use.
+    static void discard(const QString &path);
+
 private:
     static QString s_mergedWorkbookPath;
 };

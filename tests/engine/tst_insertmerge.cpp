@@ -3,6 +3,7 @@
 #include "MergeTexts.h"
 #include "Range.h"
 #include "RecordingMergeHost.h"
+#include "UnwritableFolder.h"
 #include "WorkPaths.h"
 #include "WorkbookFactory.h"
 #include "Worksheet.h"
@@ -12,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,6 +72,7 @@ private slots:
     void engineEndsMidMerge();
     void unmadeFileStopsTheMerge_data();
     void unmadeFileStopsTheMerge();
+    void unwritableEngineFolder();
 
 private:
     QString fixture(const QString &name) const { return m_dir.filePath(QStringLiteral("src/") + name); }
@@ -429,20 +430,6 @@ void TestInsertMerge::engineEndsMidMerge()
     QVERIFY(::kill(pid_t(pid), 0) != 0);
 }
 
-// A folder nobody may write to, root included; false when this machine
-// cannot make one.
-bool makeUnwritable(const QString &folder, bool unwritable)
-{
-    QFile::setPermissions(folder, unwritable ? QFile::ReadOwner | QFile::ExeOwner
-                                             : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (::geteuid() == 0)
-        QProcess::execute(QStringLiteral("chattr"), {unwritable ? QStringLiteral("+i") : QStringLiteral("-i"), folder});
-    QFile probe(folder + QStringLiteral("/probe"));
-    const bool written = probe.open(QIODevice::WriteOnly);
-    probe.remove();
-    return !written;
-}
-
 void TestInsertMerge::unmadeFileStopsTheMerge_data()
 {
     QTest::addColumn<QString>("folder");
@@ -494,6 +481,29 @@ void TestInsertMerge::unmadeFileStopsTheMerge()
     QVERIFY(host.view.results.isEmpty());
     for (const qint64 pid : started)
         QVERIFY(::kill(pid_t(pid), 0) != 0);
+    QCOMPARE(QDir(settings.outputFolder).entryList(QDir::Files), QStringList());
+}
+
+// The engine's work folder cannot be written: the merge names the folder
+// and the reason, and the merged workbook made for it is gone again.
+void TestInsertMerge::unwritableEngineFolder()
+{
+    MergeSettings settings;
+    settings.sourceFiles = sourceFiles({"three.xls", "two.xlsx"});
+    settings.outputFolder = newOutputFolder();
+    const UnwritableRuntime runtime;
+    QVERIFY(runtime.isValid());
+    RecordingMergeHost host;
+    InsertEverySheetMerge merge(
+        host, WorkPaths(m_dir.filePath(QStringLiteral("work")), QCoreApplication::applicationDirPath()));
+    QCOMPARE(merge.run(settings), MergeRun::Outcome::Stopped);
+
+    QCOMPARE(host.boxes.shown().size(), 1);
+    QCOMPARE(host.boxes.shown().first().text, QStringLiteral("无法启动电子表格引擎：引擎的工作文件夹“") +
+                                                  runtime.runtime() +
+                                                  QStringLiteral("/zentabo-engine”无法写入（路径中有一级不是文件夹）"));
+    QCOMPARE(host.events, QStringList({"hide-main", "show-progress", "restore-main"}));
+    QVERIFY(host.view.results.isEmpty());
     QCOMPARE(QDir(settings.outputFolder).entryList(QDir::Files), QStringList());
 }
 

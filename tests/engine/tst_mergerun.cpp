@@ -4,6 +4,7 @@
 #include "KeptEngine.h"
 #include "MergeTexts.h"
 #include "SumByNameMerge.h"
+#include "UnwritableFolder.h"
 #include "WorkPaths.h"
 
 #include <QClipboard>
@@ -37,6 +38,7 @@ private slots:
     void handsOverAVisibleEngine();
     void engineStartReport_data();
     void engineStartReport();
+    void unwritableEngineFolder();
     void engineEndsMidMerge_data();
     void engineEndsMidMerge();
     void unopenedMergedWorkbookEndsTheEngine();
@@ -162,12 +164,13 @@ void TestMergeRun::stopsBeforeTheEngine_data()
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<bool>("engineStarts");
     QTest::addColumn<QStringList>("windows");
-    QTest::addColumn<bool>("fileMade");
+    QTest::addColumn<bool>("engineAsked");
 
     const QString installed = QCoreApplication::applicationDirPath();
     const QString empty = m_dir.filePath(QStringLiteral("empty"));
     // The by-name merges switch windows before making the file, chain-all
-    // after; after a stop the user has the main window back.
+    // after; after a stop the user has the main window back, and no merged
+    // workbook file is left.
     const QStringList switched{"hide-main", "show-progress", "restore-main"};
     for (const Chain chain : {Chain::ByName, Chain::All}) {
         const char *mode = chain == Chain::ByName ? "by name" : "all";
@@ -187,7 +190,7 @@ void TestMergeRun::stopsBeforeTheEngine()
     QFETCH(QString, programFolder);
     QFETCH(bool, engineStarts);
     QFETCH(QStringList, windows);
-    QFETCH(bool, fileMade);
+    QFETCH(bool, engineAsked);
 
     const QStringList earlier = mergedFiles();
     const MergeSettings settings = settingsFor(chain, noFiles ? QList<SourceFile>{} : m_twelve.mid(0, 2));
@@ -202,11 +205,11 @@ void TestMergeRun::stopsBeforeTheEngine()
     });
     QCOMPARE(run.run(*makeMode(chain), settings), MergeRun::Outcome::Stopped);
 
-    QCOMPARE(engines, fileMade ? 1 : 0);
+    QCOMPARE(engines, engineAsked ? 1 : 0);
     QCOMPARE(host.boxes.shown().size(), 1);
     QVERIFY(!host.boxes.shown().first().text.isEmpty());
     QCOMPARE(host.events, windows);
-    QCOMPARE(mergedFiles().size(), earlier.size() + (fileMade ? 1 : 0));
+    QCOMPARE(mergedFiles(), earlier);
     QVERIFY(host.view.results.isEmpty());
     QVERIFY(m_engine->workbooks().isEmpty());
 }
@@ -337,6 +340,25 @@ void TestMergeRun::engineStartReport()
     QCOMPARE(host.boxes.shown().size(), 1);
     QCOMPARE(host.boxes.shown().first().text, report);
     QCOMPARE(host.events.last(), QStringLiteral("restore-main"));
+}
+
+// The engine's work folder cannot be written: the merge stops at once with
+// the folder and the reason, and leaves no merged workbook file behind.
+void TestMergeRun::unwritableEngineFolder()
+{
+    const QStringList earlier = mergedFiles();
+    const UnwritableRuntime runtime;
+    QVERIFY(runtime.isValid());
+    RecordingMergeHost host;
+    MergeRun run(host, paths());
+    QCOMPARE(run.run(*makeMode(Chain::All), settingsFor(Chain::All, m_twelve.mid(0, 2))), MergeRun::Outcome::Stopped);
+
+    QCOMPARE(host.boxes.shown().size(), 1);
+    QCOMPARE(host.boxes.shown().first().text, QStringLiteral("无法启动电子表格引擎：引擎的工作文件夹“") +
+                                                  runtime.runtime() +
+                                                  QStringLiteral("/zentabo-engine”无法写入（路径中有一级不是文件夹）"));
+    QCOMPARE(host.events.last(), QStringLiteral("restore-main"));
+    QCOMPARE(mergedFiles(), earlier);
 }
 
 void TestMergeRun::engineEndsMidMerge_data()

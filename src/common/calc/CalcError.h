@@ -17,7 +17,8 @@ public:
         SpawnFailed,   // the engine process could not be created
         StartTimedOut, // the engine did not answer in time
         EndedWhileStarting,
-        EngineGone, // the engine ended while the layer still used it
+        EngineGone,           // the engine ended while the layer still used it
+        WorkFolderUnwritable, // the engine's profile cannot be made: folder() and systemError() say where and why
     };
 
     explicit CalcError(const QString &message, Kind kind = Kind::CallFailed)
@@ -27,12 +28,26 @@ public:
     {
     }
 
+    // A folder the layer could not write, with the errno of the failing step.
+    static CalcError unwritableFolder(const QString &folder, int systemError)
+    {
+        CalcError e(QStringLiteral("Cannot write the engine's work folder %1 (errno %2)").arg(folder).arg(systemError),
+                    Kind::WorkFolderUnwritable);
+        e.m_folder = folder;
+        e.m_systemError = systemError;
+        return e;
+    }
+
     QString message() const { return m_message; }
     Kind kind() const { return m_kind; }
+    QString folder() const { return m_folder; }
+    int systemError() const { return m_systemError; }
 
 private:
     QString m_message;
     Kind m_kind;
+    QString m_folder;
+    int m_systemError = 0;
 };
 
 } // namespace calc

@@ -15,8 +15,9 @@ class EngineProcess
 {
 public:
     // Spawns an engine with its own profile and waits until it answers on its
-    // pipe; throws CalcError when it cannot be spawned or stays silent past
-    // the deadline (the process is ended then).
+    // pipe; throws CalcError when its profile cannot be made, when it cannot
+    // be spawned or when it stays silent past the deadline (the process is
+    // ended then).
     static std::unique_ptr<EngineProcess> start(int timeoutMs = defaultTimeoutMs());
     static int defaultTimeoutMs();
 

@@ -1,8 +1,9 @@
 #include "EngineProfile.h"
 
+#include "CalcError.h"
+
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -10,6 +11,9 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <QUuid>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <signal.h>
 #include <unistd.h>
@@ -22,19 +26,46 @@ namespace calc {
 
 namespace {
 
-void copyTree(const QString &from, const QString &to)
+std::filesystem::path fsPath(const QString &path)
 {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString rel = QDir(from).relativeFilePath(it.filePath());
-        const QString dest = to + QLatin1Char('/') + rel;
-        if (it.fileInfo().isDir())
-            QDir().mkpath(dest);
-        else
-            QFile::copy(it.filePath(), dest);
-    }
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// 0 when `folder` exists (made if need be) and takes a small file, else the
+// errno of the step that failed. An engine on a profile it cannot write
+// never answers, so this is found out before one is started.
+int writeProblem(const QString &folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(fsPath(folder), error);
+    if (error)
+        return error.value();
+    const QByteArray probe =
+        QFile::encodeName(folder + QStringLiteral("/probe-") + QUuid::createUuid().toString(QUuid::Id128));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    // A full disk still takes a new, empty file: only data tells.
+    const QByteArray block(4096, '\0');
+    const ssize_t written = ::write(fd, block.constData(), size_t(block.size()));
+    int problem = written < 0 ? errno : (written < block.size() ? ENOSPC : 0);
+    if (::close(fd) != 0 && problem == 0)
+        problem = errno;
+    ::unlink(probe.constData());
+    return problem;
+}
+
+// Copies a profile folder whole; the errno of the step that failed, with
+// nothing of the copy left behind.
+int copyTree(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::copy(fsPath(from), fsPath(to), std::filesystem::copy_options::recursive, error);
+    if (!error)
+        return 0;
+    std::error_code ignored;
+    std::filesystem::remove_all(fsPath(to), ignored);
+    return error.value();
 }
 
 bool processAlive(qint64 pid)
@@ -238,9 +269,13 @@ QString EngineProfile::templateDir()
 
 QString EngineProfile::makeProcessProfile()
 {
+    const QString base = baseDir();
+    if (const int problem = writeProblem(base))
+        throw CalcError::unwritableFolder(base, problem);
     removeStaleProfiles();
-    const QString dir = baseDir() + QStringLiteral("/p-") + QUuid::createUuid().toString(QUuid::Id128);
-    copyTree(templateDir(), dir);
+    const QString dir = base + QStringLiteral("/p-") + QUuid::createUuid().toString(QUuid::Id128);
+    if (const int problem = copyTree(templateDir(), dir))
+        throw CalcError::unwritableFolder(base, problem);
     return dir;
 }
 

@@ -28,7 +28,8 @@ public:
     static bool prepareTemplate(const QString &dir);
 
     // A new profile folder for one process, below the runtime folder; stale
-    // folders of processes that have ended are removed on the way.
+    // folders of processes that have ended are removed on the way. Throws
+    // CalcError (WorkFolderUnwritable) when the folder cannot be written.
     static QString makeProcessProfile();
 
     // Marks a process profile as owned by a running engine, started by this

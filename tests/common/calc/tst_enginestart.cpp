@@ -3,6 +3,7 @@
 #include "EngineInspection.h"
 #include "EngineProfile.h"
 #include "Range.h"
+#include "UnwritableFolder.h"
 #include "Workbook.h"
 #include "Worksheet.h"
 
@@ -161,6 +162,68 @@ private slots:
         book.worksheet(1).range(QStringLiteral("A1")).setValue(42.0);
         app->quit();
         QVERIFY(::kill(pid_t(pid), 0) != 0);
+    }
+
+    void unwritableWorkFolder_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QList<int>>("errors");
+        // A runtime folder that is a file stands for any folder the engine's
+        // work cannot go to, and works for root too.
+        QTest::newRow("runtime folder is a file") << false << QList<int>{ENOTDIR};
+        QTest::newRow("no permission") << true << QList<int>{EACCES, EPERM};
+    }
+
+    // The engine's profile folder cannot be made: the start says so at once,
+    // with the folder and the system's reason, instead of waiting for an
+    // engine that cannot answer; once the folder can be written again,
+    // engines start as before.
+    void unwritableWorkFolder()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QList<int>, errors);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString runtime = elsewhere.filePath(QStringLiteral("runtime"));
+        const QString work = runtime + QStringLiteral("/zentabo-engine");
+        if (locked) {
+            QVERIFY(QDir().mkpath(work));
+            if (!makeUnwritable(work, true))
+                QSKIP("no folder can be made unwritable here");
+        } else {
+            QFile file(runtime);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("a file where a folder should be");
+        }
+        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = [&] {
+            qputenv("XDG_RUNTIME_DIR", previous);
+            if (locked)
+                makeUnwritable(work, false);
+        };
+        auto restoreOnFailure = qScopeGuard(restore);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+
+        std::unique_ptr<calc::Application> app;
+        const auto quitApp = qScopeGuard([&] {
+            if (app)
+                app->quit();
+        });
+        try {
+            app = calc::Application::create();
+            QFAIL("an engine started on a folder it cannot write");
+        } catch (const calc::CalcError &e) {
+            QCOMPARE(e.kind(), calc::CalcError::Kind::WorkFolderUnwritable);
+            QCOMPARE(e.folder(), work);
+            QVERIFY2(errors.contains(e.systemError()), qPrintable(QString::number(e.systemError())));
+        }
+
+        restoreOnFailure.dismiss();
+        restore();
+        app = calc::Application::create();
+        QCOMPARE(app->add().worksheetCount(), 1);
+        QVERIFY2(calc::EngineInspection::profileFolder(*app).startsWith(base()),
+                 qPrintable(calc::EngineInspection::profileFolder(*app)));
     }
 
     void preparingAtTheSameTime()
