@@ -43,6 +43,22 @@ bool EngineInspection::setting(const Application &app, const QString &node, cons
     });
 }
 
+QString EngineInspection::settingText(const Application &app, const QString &node, const QString &name)
+{
+    return guarded("Configuration", [&] {
+        const Reference<css::lang::XMultiServiceFactory> provider =
+            css::configuration::theDefaultProvider::get(app.d->process->context());
+        const css::uno::Any arg(prop("nodepath", css::uno::Any(toO(node))));
+        const css::uno::Sequence<css::uno::Any> args(&arg, 1);
+        const Reference<css::container::XNameAccess> access(
+            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args),
+            UNO_QUERY_THROW);
+        rtl::OUString text;
+        access->getByName(toO(name)) >>= text;
+        return toQ(text);
+    });
+}
+
 void EngineInspection::closeWindowsAsUser(const Application &app)
 {
     guarded("CloseWin", [&] {

@@ -30,6 +30,9 @@ public:
     // A flag of the engine's settings ("/org.openoffice.Office.Calc/Input",
     // "ReplaceCellsWarning"), as the running engine holds it.
     static bool setting(const Application &app, const QString &node, const QString &name);
+    // A text of the engine's settings ("/org.openoffice.System/L10N",
+    // "UILocale"), as the running engine holds it.
+    static QString settingText(const Application &app, const QString &node, const QString &name);
     // Closes every document window of the engine the way its close button
     // does, as a user who saved and is done reviewing.
     static void closeWindowsAsUser(const Application &app);

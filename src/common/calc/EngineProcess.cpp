@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -18,7 +19,9 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <mutex>
 #include <sys/wait.h>
 #include <thread>
@@ -33,6 +36,60 @@ namespace calc {
 using namespace uno;
 
 namespace {
+
+// True when `name` loads as a character type whose encoding is UTF-8.
+bool isUtf8CharacterType(const char *name)
+{
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, name, locale_t(nullptr));
+    if (!locale)
+        return false;
+    const bool utf8 = std::strcmp(::nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+    ::freelocale(locale);
+    return utf8;
+}
+
+QByteArray variable(const QList<QByteArray> &environment, const QByteArray &name)
+{
+    for (const QByteArray &entry : environment) {
+        if (entry.startsWith(name + '='))
+            return entry.mid(name.size() + 1);
+    }
+    return {};
+}
+
+// The environment the engine runs in. The engine turns file names into
+// bytes in the character type of its locale, while this program's names are
+// UTF-8 whatever the locale: a locale that is named but not installed (or
+// no locale at all) leaves the engine in plain ASCII, where no path with
+// Chinese characters opens. Such an engine gets C.UTF-8 for its character
+// type only; its language, which it takes from the other variables, stays
+// the user's.
+QList<QByteArray> engineEnvironment()
+{
+    QList<QByteArray> environment;
+    for (char **entry = environ; *entry; ++entry)
+        environment << QByteArray(*entry);
+    const QByteArray all = variable(environment, "LC_ALL");
+    QByteArray named = all;
+    if (named.isEmpty())
+        named = variable(environment, "LC_CTYPE");
+    if (named.isEmpty())
+        named = variable(environment, "LANG");
+    constexpr const char *fallback = "C.UTF-8";
+    if (isUtf8CharacterType(named.isEmpty() ? "C" : named.constData()) || !isUtf8CharacterType(fallback))
+        return environment;
+    // LC_ALL would override the character type: every category it stood
+    // for now comes from LANG.
+    const bool dropCategories = !all.isEmpty();
+    environment.removeIf([&](const QByteArray &entry) {
+        return entry.startsWith("LC_CTYPE=") ||
+               (dropCategories && (entry.startsWith("LC_") || entry.startsWith("LANG=")));
+    });
+    if (dropCategories)
+        environment << "LANG=" + all;
+    environment << QByteArray("LC_CTYPE=") + fallback;
+    return environment;
+}
 
 qint64 spawnEngine(const QString &profileDir, const QString &pipeName)
 {
@@ -53,6 +110,13 @@ qint64 spawnEngine(const QString &profileDir, const QString &pipeName)
     for (QByteArray &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Made before the fork: the child of a program with threads may only
+    // call what is safe there.
+    QList<QByteArray> environment = engineEnvironment();
+    std::vector<char *> envp;
+    for (QByteArray &e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     const pid_t pid = ::fork();
     if (pid < 0)
@@ -67,7 +131,7 @@ qint64 spawnEngine(const QString &profileDir, const QString &pipeName)
             ::dup2(devnull, 1);
             ::dup2(devnull, 2);
         }
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     return pid;

@@ -13,12 +13,26 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <clocale>
 #include <csignal>
+#include <optional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+// A UTF-8 locale name that this machine has not installed.
+QByteArray missingLocale()
+{
+    for (const char *name : {"zh_CN.UTF-8", "xx_YY.UTF-8"}) {
+        const locale_t locale = ::newlocale(LC_CTYPE_MASK, name, locale_t(nullptr));
+        if (!locale)
+            return name;
+        ::freelocale(locale);
+    }
+    return {};
+}
 
 int fileCount(const QString &dir)
 {
@@ -224,6 +238,61 @@ private slots:
         QCOMPARE(app->add().worksheetCount(), 1);
         QVERIFY2(calc::EngineInspection::profileFolder(*app).startsWith(base()),
                  qPrintable(calc::EngineInspection::profileFolder(*app)));
+    }
+
+    void localeNotInstalled_data()
+    {
+        const QByteArray missing = missingLocale();
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("language");
+        const QString tag = QString::fromLatin1(missing.left(5)).replace(QLatin1Char('_'), QLatin1Char('-'));
+        QTest::newRow("LANG names it") << QByteArray("LANG") << missing << tag;
+        QTest::newRow("LC_ALL names it") << QByteArray("LC_ALL") << missing << tag;
+        QTest::newRow("no locale named") << QByteArray() << QByteArray() << QStringLiteral("en-US");
+    }
+
+    // A user whose locale is named but was never installed (or who names
+    // none) opens a workbook whose path holds Chinese characters as anyone
+    // else does, and the engine still speaks the user's language.
+    void localeNotInstalled()
+    {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, language);
+        if (missingLocale().isEmpty())
+            QSKIP("every locale name tried is installed here");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("月报 三月"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/分公司数据.xlsx");
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/test.xlsx"), path));
+
+        const QList<QByteArray> names{"LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LANG"};
+        QList<std::optional<QByteArray>> saved;
+        for (const QByteArray &name : names)
+            saved << (qEnvironmentVariableIsSet(name.constData()) ? std::optional(qgetenv(name.constData()))
+                                                                  : std::nullopt);
+        const auto restore = qScopeGuard([&] {
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (saved.at(i))
+                    qputenv(names.at(i).constData(), *saved.at(i));
+                else
+                    qunsetenv(names.at(i).constData());
+            }
+        });
+        for (const QByteArray &name : names)
+            qunsetenv(name.constData());
+        if (!variable.isEmpty())
+            qputenv(variable.constData(), value);
+
+        std::unique_ptr<calc::Application> app = calc::Application::create();
+        const auto quitApp = qScopeGuard([&] { app->quit(); });
+        QVERIFY(app->open(path).worksheetCount() > 0);
+        QCOMPARE(calc::EngineInspection::settingText(*app, QStringLiteral("/org.openoffice.System/L10N"),
+                                                     QStringLiteral("UILocale")),
+                 language);
     }
 
     void preparingAtTheSameTime()
