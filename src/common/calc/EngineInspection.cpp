@@ -27,18 +27,26 @@ namespace calc {
 
 using namespace uno;
 
+namespace {
+
+css::uno::Any readSetting(const Reference<css::uno::XComponentContext> &context, const QString &node,
+                          const QString &name)
+{
+    const Reference<css::lang::XMultiServiceFactory> provider = css::configuration::theDefaultProvider::get(context);
+    const css::uno::Any arg(prop("nodepath", css::uno::Any(toO(node))));
+    const css::uno::Sequence<css::uno::Any> args(&arg, 1);
+    const Reference<css::container::XNameAccess> access(
+        provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args), UNO_QUERY_THROW);
+    return access->getByName(toO(name));
+}
+
+} // namespace
+
 bool EngineInspection::setting(const Application &app, const QString &node, const QString &name)
 {
     return guarded("Configuration", [&] {
-        const Reference<css::lang::XMultiServiceFactory> provider =
-            css::configuration::theDefaultProvider::get(app.d->process->context());
-        const css::uno::Any arg(prop("nodepath", css::uno::Any(toO(node))));
-        const css::uno::Sequence<css::uno::Any> args(&arg, 1);
-        const Reference<css::container::XNameAccess> access(
-            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args),
-            UNO_QUERY_THROW);
         bool on = false;
-        access->getByName(toO(name)) >>= on;
+        readSetting(app.d->process->context(), node, name) >>= on;
         return on;
     });
 }
@@ -46,15 +54,8 @@ bool EngineInspection::setting(const Application &app, const QString &node, cons
 QString EngineInspection::settingText(const Application &app, const QString &node, const QString &name)
 {
     return guarded("Configuration", [&] {
-        const Reference<css::lang::XMultiServiceFactory> provider =
-            css::configuration::theDefaultProvider::get(app.d->process->context());
-        const css::uno::Any arg(prop("nodepath", css::uno::Any(toO(node))));
-        const css::uno::Sequence<css::uno::Any> args(&arg, 1);
-        const Reference<css::container::XNameAccess> access(
-            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args),
-            UNO_QUERY_THROW);
         rtl::OUString text;
-        access->getByName(toO(name)) >>= text;
+        readSetting(app.d->process->context(), node, name) >>= text;
         return toQ(text);
     });
 }
