@@ -22,6 +22,7 @@ void ChainByNameMerge::prepare(MergeContext &context)
 {
     m_stacks.clear();
     m_lastStacked.clear();
+    m_targetNames.clear();
     if (context.merged.isNull())
         return;
     const QStringList &names = context.settings.targetSheetNames;
@@ -43,15 +44,16 @@ void ChainByNameMerge::nameTargetSheet(MergeContext &context, int index, const Q
         }
         // The engine refuses a name another sheet bears in other letter
         // case; that sheet then keeps its own.
-        context.merged.worksheet(index + 1).setName(name);
+        calc::Worksheet sheet = context.merged.worksheet(index + 1);
+        m_targetNames.name(sheet, name);
     });
 }
 
-calc::Worksheet ChainByNameMerge::targetSheet(const MergeContext &context, const QString &name)
+calc::Worksheet ChainByNameMerge::targetSheet(const MergeContext &context, const QString &name) const
 {
     calc::Worksheet sheet;
     if (!context.merged.isNull())
-        skipOnError([&] { sheet = context.merged.worksheet(name); });
+        skipOnError([&] { sheet = m_targetNames.find(context.merged, name); });
     return sheet;
 }
 

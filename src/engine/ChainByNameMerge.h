@@ -2,6 +2,7 @@
 
 #include "BlockStack.h"
 #include "MergeMode.h"
+#include "TargetSheetNames.h"
 
 #include <QMap>
 #include <QString>
@@ -28,13 +29,14 @@ public:
     void setStaged(bool staged) { m_staged = staged; }
 
 private:
-    static void nameTargetSheet(MergeContext &context, int index, const QString &name);
+    void nameTargetSheet(MergeContext &context, int index, const QString &name);
     // The merged workbook's sheet of that name; null when there is none.
-    static calc::Worksheet targetSheet(const MergeContext &context, const QString &name);
+    calc::Worksheet targetSheet(const MergeContext &context, const QString &name) const;
     BlockStack &stackFor(const MergeContext &context, const QString &name);
     void finishStacks();
 
     bool m_staged = true;
     QMap<QString, BlockStack> m_stacks;
     QString m_lastStacked; // the name whose target got the last block
+    TargetSheetNames m_targetNames;
 };

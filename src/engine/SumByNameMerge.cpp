@@ -26,6 +26,7 @@ MergeMode::Frame SumByNameMerge::frame() const
 void SumByNameMerge::prepare(MergeContext &context)
 {
     m_sums.clear();
+    m_targetNames.clear();
     calc::Workbook &merged = context.merged;
     if (merged.isNull())
         return;
@@ -35,7 +36,10 @@ void SumByNameMerge::prepare(MergeContext &context)
     // Names go by position alone: a name another sheet already bears is
     // refused, and the sheet at that position keeps the name it has.
     for (int i = 0; i < names.size(); ++i)
-        skipOnError([&] { merged.worksheet(i + 1).setName(names.at(i)); });
+        skipOnError([&] {
+            calc::Worksheet sheet = merged.worksheet(i + 1);
+            m_targetNames.name(sheet, names.at(i));
+        });
 }
 
 void SumByNameMerge::copy(MergeContext &context)
@@ -77,7 +81,7 @@ void SumByNameMerge::pasteInFull(MergeContext &context, calc::Worksheet &source,
         return;
     skipOnError([&] { context.merged.activate(); });
     calc::Worksheet target;
-    if (!skipOnError([&] { target = context.merged.worksheet(name); }))
+    if (!skipOnError([&] { target = m_targetNames.find(context.merged, name); }))
         return;
     skipOnError([&] { target.activate(); });
     skipOnError([&] { target.range(topLeft).select(); });
@@ -92,7 +96,7 @@ void SumByNameMerge::addValues(MergeContext &context, calc::Worksheet &source, c
     if (context.merged.isNull())
         return;
     calc::Worksheet target;
-    if (!skipOnError([&] { target = context.merged.worksheet(name); }))
+    if (!skipOnError([&] { target = m_targetNames.find(context.merged, name); }))
         return;
     skipOnError([&] { target.activate(); });
     skipOnError([&] { target.range(topLeft).select(); });

@@ -2,6 +2,7 @@
 
 #include "MergeMode.h"
 #include "RangeSum.h"
+#include "TargetSheetNames.h"
 
 #include <QMap>
 #include <QString>
@@ -30,4 +31,5 @@ private:
 
     // The later files' sums of each chosen name, written in the finish step.
     QMap<QString, calc::RangeSum> m_sums;
+    TargetSheetNames m_targetNames;
 };

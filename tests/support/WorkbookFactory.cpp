@@ -3,6 +3,8 @@
 #include "CalcError.h"
 #include "Worksheet.h"
 
+#include <QFile>
+#include <algorithm>
 #include <csignal>
 #include <exception>
 #include <vector>
@@ -19,12 +21,34 @@ calc::Workbook WorkbookFactory::build(const QList<FixtureSheet> &sheets) const
         previous = sheet;
     }
     book.worksheet(1).activate();
+    // Once every sheet is there: the last shown sheet cannot be hidden.
+    for (int i = 0; i < sheets.size(); ++i) {
+        if (sheets[i].hidden)
+            book.worksheet(i + 1).setVisible(false);
+    }
     return book;
 }
 
 QString WorkbookFactory::write(const QString &path, const QList<FixtureSheet> &sheets) const
 {
-    calc::Workbook book = build(sheets);
+    const bool longNames =
+        std::any_of(sheets.cbegin(), sheets.cend(), [](const FixtureSheet &sheet) { return sheet.name.size() > 31; });
+    calc::Workbook book;
+    QString ownFormat;
+    if (longNames) {
+        // A new workbook takes names as an Excel workbook keeps them; the
+        // engine's own format takes any length, and the engine writes such
+        // names into an .xls as other programs do.
+        QList<FixtureSheet> placeholders = sheets;
+        for (int i = 0; i < placeholders.size(); ++i)
+            placeholders[i].name = QStringLiteral("~%1").arg(i + 1);
+        ownFormat = write(path + QStringLiteral(".ods"), placeholders);
+        book = m_app.open(ownFormat);
+        for (int i = 0; i < sheets.size(); ++i)
+            book.worksheet(i + 1).setName(sheets[i].name);
+    } else {
+        book = build(sheets);
+    }
     try {
         book.saveCopyAs(path);
     } catch (const calc::CalcError &) {
@@ -32,6 +56,8 @@ QString WorkbookFactory::write(const QString &path, const QList<FixtureSheet> &s
         throw;
     }
     book.close(false);
+    if (!ownFormat.isEmpty())
+        QFile::remove(ownFormat);
     return path;
 }
 
@@ -53,6 +79,24 @@ void WorkbookFactory::fill(const calc::Worksheet &sheet, const FixtureSheet &spe
     }
     for (auto it = spec.numberFormats.cbegin(); it != spec.numberFormats.cend(); ++it)
         sheet.range(it.key()).setNumberFormat(it.value());
+}
+
+bool WorkbookFactory::makeVeryHidden(const QString &xlsPath, const QString &sheetName)
+{
+    QFile file(xlsPath);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    // The sheet's entry in the workbook stream: its visibility (1 hidden,
+    // 2 very hidden), its type (0, a worksheet), then its name as a length,
+    // a flag for 8-bit characters and the characters.
+    const QByteArray name = sheetName.toLatin1();
+    const QByteArray hidden = QByteArray("\x01\x00", 2) + char(name.size()) + QByteArray(1, '\0') + name;
+    const qsizetype at = bytes.indexOf(hidden);
+    if (at < 0 || bytes.indexOf(hidden, at + 1) >= 0)
+        return false;
+    bytes[at] = 2;
+    return file.seek(0) && file.write(bytes) == bytes.size();
 }
 
 namespace {

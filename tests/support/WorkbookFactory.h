@@ -12,12 +12,14 @@
 // One sheet of a fixture workbook. A cell is a number, a text, a formula
 // (a text beginning with "="), or an invalid QVariant for an empty cell;
 // rows may be of different lengths. numberFormats maps cell addresses
-// ("B2", "A1:A9") to format codes ("0.00", "YYYY-MM-DD").
+// ("B2", "A1:A9") to format codes ("0.00", "YYYY-MM-DD"). A hidden sheet's
+// tab does not show.
 struct FixtureSheet
 {
     QString name;
     calc::CellGrid cells;
     QMap<QString, QString> numberFormats = {};
+    bool hidden = false;
 };
 Q_DECLARE_METATYPE(FixtureSheet)
 
@@ -34,11 +36,18 @@ public:
     // A new open workbook holding the sheets in the given order.
     calc::Workbook build(const QList<FixtureSheet> &sheets) const;
     // Builds the workbook, writes it to path in the format its extension
-    // names (.xls or .xlsx), closes it and returns path.
+    // names (.xls or .xlsx), closes it and returns path. Sheet names longer
+    // than 31 characters, which only other programs give, are kept.
     QString write(const QString &path, const QList<FixtureSheet> &sheets) const;
 
     // Fills one sheet: cells from A1, then the number formats.
     static void fill(const calc::Worksheet &sheet, const FixtureSheet &spec);
+
+    // Turns the hidden sheet `sheetName` of an .xls file that the engine
+    // wrote into a very hidden one, as Excel makes them (the engine itself
+    // makes none); false when the file holds no such hidden sheet. The name
+    // must be plain ASCII.
+    static bool makeVeryHidden(const QString &xlsPath, const QString &sheetName);
 
 private:
     calc::Application &m_app;

@@ -403,9 +403,46 @@ void Range::select() const
     });
 }
 
+namespace {
+
+// The view copies from the sheet it shows, and it never shows a hidden one:
+// it would hand over another sheet's cells at the same addresses. A hidden
+// sheet is shown for as long as this lives and then hidden again. Where that
+// fails the change stays in the source's memory only, as the source is never
+// saved.
+class ShownSheet
+{
+public:
+    explicit ShownSheet(Worksheet sheet)
+        : m_sheet(std::move(sheet))
+        , m_hidden(!m_sheet.isVisible())
+    {
+        if (m_hidden)
+            m_sheet.setVisible(true);
+    }
+    ~ShownSheet()
+    {
+        if (!m_hidden)
+            return;
+        try {
+            m_sheet.setVisible(false);
+        } catch (const CalcError &) {
+        }
+    }
+    ShownSheet(const ShownSheet &) = delete;
+    ShownSheet &operator=(const ShownSheet &) = delete;
+
+private:
+    Worksheet m_sheet;
+    bool m_hidden;
+};
+
+} // namespace
+
 void Range::copy() const
 {
     guarded("Range.Copy", [&] {
+        const ShownSheet shown(m_sheet);
         select();
         Reference<css::datatransfer::XTransferableSupplier> supplier(m_sheet.d->book->view(), UNO_QUERY_THROW);
         auto transferable = supplier->getTransferable();

@@ -12,6 +12,7 @@
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <limits>
 
 namespace calc {
 
@@ -59,22 +60,70 @@ QString filterForPath(const QString &path)
 
 } // namespace
 
+namespace {
+
+QString filterName(const WorkbookData &book)
+{
+    rtl::OUString filter;
+    for (const auto &a : book.model->getArgs()) {
+        if (a.Name == "FilterName")
+            a.Value >>= filter;
+    }
+    return toQ(filter);
+}
+
+// Cut at a character, never between the two halves of a surrogate pair.
+QString cutTo(const QString &name, int length)
+{
+    if (name.size() <= length)
+        return name;
+    if (length > 0 && name.at(length - 1).isHighSurrogate())
+        --length;
+    return name.left(length);
+}
+
+} // namespace
+
 int Workbook::formatRowCount() const
 {
     return guarded("FileFormat", [&] {
         d->checkOpen();
-        rtl::OUString filter;
-        for (const auto &a : d->model->getArgs()) {
-            if (a.Name == "FilterName")
-                a.Value >>= filter;
-        }
         // The binary formats (Excel 97 and before) end at row 65536.
-        const QString name = toQ(filter);
+        const QString name = filterName(*d);
         if (name.startsWith(QLatin1String("MS Excel 97")) || name.startsWith(QLatin1String("MS Excel 95")) ||
             name.startsWith(QLatin1String("MS Excel 5.0")) || name.startsWith(QLatin1String("MS Excel 4.0")))
             return 65536;
         return CellAddress::maxRows;
     });
+}
+
+int Workbook::sheetNameLimit() const
+{
+    return guarded("FileFormat", [&] {
+        d->checkOpen();
+        // Every Excel format ends at 31 characters, and a new workbook, which
+        // the engine gives its own format until saved, will be saved in one;
+        // a file of the engine's own format keeps any length.
+        if (!d->path.isEmpty() && filterName(*d).startsWith(QLatin1String("calc8")))
+            return std::numeric_limits<int>::max();
+        return 31;
+    });
+}
+
+QString Workbook::fittedSheetName(const QString &wanted) const
+{
+    const int limit = sheetNameLimit();
+    QStringList taken;
+    for (const Worksheet &s : worksheets())
+        taken.append(s.name().toLower());
+    QString name = cutTo(wanted, limit);
+    // The suffix takes the place of the name's last characters, as the
+    // name may grow no longer.
+    for (int n = 2; taken.contains(name.toLower()); ++n) {
+        const QString suffix = QStringLiteral("_%1").arg(n);
+        name = cutTo(wanted, limit - int(suffix.size())) + suffix;
+    }
+    return name;
 }
 
 QString Workbook::name() const

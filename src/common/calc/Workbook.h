@@ -43,6 +43,14 @@ public:
     // The rows the workbook's file format keeps when it is saved: 65536 for
     // the old binary format, else as many as a sheet has.
     int formatRowCount() const;
+    // The longest sheet name the workbook's file format keeps; a new
+    // workbook, not saved yet, counts as an Excel one.
+    int sheetNameLimit() const;
+    // A name no sheet bears in any letter case, within that limit: `wanted`
+    // itself where it can be, else `wanted` cut to the limit, cut further
+    // where needed to make room for a suffix "_2", "_3", ... that makes it
+    // unique.
+    QString fittedSheetName(const QString &wanted) const;
 
     // Writes the workbook in the format its extension names (.xls, .xlsx);
     // the open document keeps its own location.

@@ -26,10 +26,10 @@ using namespace uno;
 
 namespace {
 
-bool validSheetName(const QString &name)
+bool validSheetName(const QString &name, int limit)
 {
     static const QString forbidden = QStringLiteral("[]*?:/\\");
-    if (name.isEmpty() || name.size() > 31)
+    if (name.isEmpty() || name.size() > limit)
         return false;
     if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
         return false;
@@ -120,7 +120,7 @@ QString Worksheet::name() const
 void Worksheet::setName(const QString &name)
 {
     guarded("Worksheet.Name", [&] {
-        if (!validSheetName(name))
+        if (!validSheetName(name, parent().sheetNameLimit()))
             throw CalcError(QStringLiteral("A sheet cannot be named %1").arg(name));
         const int self = d->index();
         for (const Worksheet &other : parent().worksheets()) {
@@ -148,6 +148,27 @@ Workbook Worksheet::parent() const
 int Worksheet::position() const
 {
     return guarded("Worksheet.Index", [&] { return d->index() + 1; });
+}
+
+bool Worksheet::isVisible() const
+{
+    return guarded("Worksheet.Visible", [&] {
+        bool visible = true;
+        Reference<css::beans::XPropertySet>(d->sheet, UNO_QUERY_THROW)->getPropertyValue("IsVisible") >>= visible;
+        return visible;
+    });
+}
+
+void Worksheet::setVisible(bool visible)
+{
+    guarded("Worksheet.Visible", [&] {
+        Reference<css::beans::XPropertySet>(d->sheet, UNO_QUERY_THROW)
+            ->setPropertyValue("IsVisible", css::uno::Any(visible));
+        // The engine refuses without a word where the workbook's structure
+        // is protected or the document is read-only.
+        if (isVisible() != visible)
+            throw CalcError(QStringLiteral("The sheet's visibility cannot be changed"));
+    });
 }
 
 Range Worksheet::range(const QString &address) const
@@ -243,12 +264,29 @@ void Worksheet::copyAfter(const Worksheet &after) const
         Reference<css::sheet::XSpreadsheets2> target(after.d->book->doc->getSheets(), UNO_QUERY_THROW);
         const int index = after.d->index() + 1;
         const sal_Int32 made = target->importSheet(d->book->doc, toO(name()), sal_Int32(index));
-        WorksheetData copy;
-        copy.book = after.d->book;
-        copy.sheet.set(after.d->book->sheets()->getByIndex(made), UNO_QUERY_THROW);
+        auto copy = std::make_shared<WorksheetData>();
+        copy->book = after.d->book;
+        copy->sheet.set(after.d->book->sheets()->getByIndex(made), UNO_QUERY_THROW);
         const CellRect used = usedRange().rect();
-        keepLinkedValues(*d, used, copy, used.firstRow, used.firstColumn);
+        keepLinkedValues(*d, used, *copy, used.firstRow, used.firstColumn);
+        keepNameAndVisibility(Worksheet(copy));
     });
+}
+
+void Worksheet::keepNameAndVisibility(Worksheet copy) const
+{
+    // The engine names a copy as it likes, "Name_2" for a taken name, past
+    // what the target's format keeps: that sheet would lose its name, or
+    // clash with another, when the workbook is saved.
+    const QString made = copy.name();
+    const Workbook book = copy.parent();
+    if (made.size() > book.sheetNameLimit()) {
+        Reference<css::container::XNamed> named(copy.d->sheet, UNO_QUERY_THROW);
+        named->setName(toO(book.fittedSheetName(name())));
+    }
+    // The engine shows every copy; a hidden sheet stays hidden.
+    if (!isVisible())
+        copy.setVisible(false);
 }
 
 bool Worksheet::operator==(const Worksheet &other) const

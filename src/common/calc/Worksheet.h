@@ -23,6 +23,10 @@ public:
     void activate();
     Workbook parent() const;
     int position() const;
+    // Whether the sheet's tab shows. A hidden sheet keeps its cells, and a
+    // copy from it takes them as from any other sheet.
+    bool isVisible() const;
+    void setVisible(bool visible);
 
     Range range(const QString &address) const;
     Range cell(int row, int column) const;
@@ -43,12 +47,15 @@ public:
     // Removes the sheet from its workbook; the handle is dead after.
     void remove();
     // Copies the whole sheet behind `after`, usually a sheet of another
-    // workbook; a name taken there is made unique.
+    // workbook; a name taken there is made unique, within the length the
+    // target's format keeps. A hidden sheet's copy is hidden too.
     void copyAfter(const Worksheet &after) const;
 
     bool operator==(const Worksheet &other) const;
 
 private:
+    void keepNameAndVisibility(Worksheet copy) const;
+
     friend class Workbook;
     friend class Range;
     friend class RangeSum;

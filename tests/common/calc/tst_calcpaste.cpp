@@ -106,6 +106,27 @@ private slots:
         QCOMPARE(to.range(block).values(), source.worksheet(1).range(block).values());
     }
 
+    // The engine's view never shows a hidden sheet, and a copy through it
+    // would take a shown sheet's cells instead; the sheet is hidden again
+    // after the copy.
+    void copyFromHiddenSheetTakesItsOwnCells()
+    {
+        WorkbookFactory factory(*m_app);
+        calc::Workbook source =
+            factory.build({{QStringLiteral("Shown"), {{1, 2}}}, {QStringLiteral("Hidden"), {{"=B1*2", 5}}, {}, true}});
+        calc::Workbook target = factory.build({{QStringLiteral("Sheet1"), {}}});
+        calc::Worksheet to = target.worksheet(1);
+
+        source.worksheet(2).range(QStringLiteral("A1:B1")).copy();
+        to.range(QStringLiteral("A1")).select();
+        to.paste();
+
+        QCOMPARE(to.range(QStringLiteral("A1")).formula(), QStringLiteral("=B1*2"));
+        QCOMPARE(to.range(QStringLiteral("A1:B1")).values(), calc::CellGrid({{10.0, 5.0}}));
+        QVERIFY(!source.worksheet(2).isVisible());
+        QVERIFY(source.worksheet(1).isVisible());
+    }
+
     void valuesAndNumberFormatsOnly()
     {
         WorkbookFactory factory(*m_app);
