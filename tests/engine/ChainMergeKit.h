@@ -3,19 +3,24 @@
 #include "Application.h"
 #include "ChainAllMerge.h"
 #include "ChainByNameMerge.h"
+#include "InsertEverySheetMerge.h"
 #include "MergeRun.h"
 #include "MergedWorkbookFile.h"
 #include "Range.h"
 #include "RecordingMergeHost.h"
+#include "SumByNameMerge.h"
+#include "WorkPaths.h"
 #include "Workbook.h"
 #include "WorkbookFactory.h"
 #include "Worksheet.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 
 // What the chain merge suites share: the two modes, fixture sheets whose
@@ -158,6 +163,74 @@ inline calc::Workbook openMergedWorkbook(const calc::Application &app)
     return {};
 }
 
+// Every merge mode, for tests of what any merge must carry over.
+enum class Mode { ChainByName, ChainAll, Insert, Sum };
+
+// Runs the mode over `settings` on `engine`, with the work folders under
+// `workFolder` (which holds TEMP), and returns the merged workbook. By-name
+// modes choose the sheet "Data" with no header or footer rows; the insert
+// merge copies every sheet.
+inline calc::Workbook mergeIn(Mode mode, MergeSettings settings, const std::shared_ptr<calc::Application> &engine,
+                              const QString &workFolder)
+{
+    settings.allSheets = true;
+    if (mode == Mode::ChainByName || mode == Mode::Sum) {
+        settings.targetSheetNames = {QStringLiteral("Data")};
+        settings.sheetNames = {QStringLiteral("Data")};
+        settings.headerRowsPerSheet = {0};
+        settings.footerRowsPerSheet = {0};
+    }
+    RecordingMergeHost host;
+    const WorkPaths paths(workFolder, QCoreApplication::applicationDirPath());
+    const auto factory = [engine] { return engine; };
+    if (mode == Mode::Insert) {
+        InsertEverySheetMerge merge(host, paths);
+        merge.setEngineFactory(factory);
+        if (merge.run(settings) != MergeRun::Outcome::HandedOver)
+            return {};
+        return engine->workbooks().value(0);
+    }
+    MergeRun run(host, paths);
+    run.setEngineFactory(factory);
+    std::unique_ptr<MergeMode> merge;
+    if (mode == Mode::Sum)
+        merge = std::make_unique<SumByNameMerge>();
+    else
+        merge = makeMode(mode == Mode::ChainByName ? Chain::ByName : Chain::All);
+    if (run.run(*merge, settings) != MergeRun::Outcome::HandedOver)
+        return {};
+    return openMergedWorkbook(*engine);
+}
+
+// The folders of a suite that merges fixtures it writes: "src" for the
+// sources, "work" (with TEMP) and "out" for what the merges make.
+class MergeFolders
+{
+public:
+    bool make() const
+    {
+        const QDir top(m_dir.path());
+        return m_dir.isValid() && top.mkpath(QStringLiteral("work/TEMP")) && top.mkpath(QStringLiteral("src")) &&
+               top.mkpath(QStringLiteral("out"));
+    }
+    QString source(const QString &name) const { return m_dir.filePath(QStringLiteral("src/") + name); }
+    QString work() const { return m_dir.filePath(QStringLiteral("work")); }
+    // Every named source ticked, the merged workbook of the insert merge
+    // going to "out".
+    MergeSettings settingsFor(const QStringList &sources, bool valuesOnly = false) const
+    {
+        MergeSettings settings;
+        for (const QString &name : sources)
+            settings.sourceFiles << SourceFile{source(name), true};
+        settings.valuesOnly = valuesOnly;
+        settings.outputFolder = m_dir.filePath(QStringLiteral("out/"));
+        return settings;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 inline QStringList sheetNamesOf(const calc::Workbook &book)
 {
     QStringList names;
@@ -169,3 +242,4 @@ inline QStringList sheetNamesOf(const calc::Workbook &book)
 } // namespace ChainMergeKit
 
 Q_DECLARE_METATYPE(ChainMergeKit::Chain)
+Q_DECLARE_METATYPE(ChainMergeKit::Mode)

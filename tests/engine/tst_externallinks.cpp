@@ -1,22 +1,9 @@
 #include "ChainMergeKit.h"
-#include "InsertEverySheetMerge.h"
-#include "SumByNameMerge.h"
-#include "WorkPaths.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
 
 using namespace ChainMergeKit;
-
-namespace {
-
-enum class Mode { ChainByName, ChainAll, Insert, Sum };
-
-} // namespace
-
-Q_DECLARE_METATYPE(Mode)
 
 // A cell that links to another workbook is never updated, yet the value it
 // showed in its source must reach the merged workbook in every mode, and
@@ -32,20 +19,19 @@ private slots:
 
     void storedValueArrives_data();
     void storedValueArrives();
+    void crossSheetValueArrives_data();
+    void crossSheetValueArrives();
 
 private:
-    QString file(const QString &name) const { return m_dir.filePath(QStringLiteral("src/") + name); }
+    QString file(const QString &name) const { return m_folders.source(name); }
 
     std::shared_ptr<calc::Application> m_engine;
-    QTemporaryDir m_dir;
+    MergeFolders m_folders;
 };
 
 void TestExternalLinks::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("work/TEMP")));
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("src")));
-    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("out")));
+    QVERIFY(m_folders.make());
     m_engine = startTestEngine();
     const WorkbookFactory factory(*m_engine);
     // The linked workbook held 111 when the link was last updated; it holds
@@ -55,6 +41,17 @@ void TestExternalLinks::initTestCase()
     factory.write(file(QStringLiteral("link.xls")), {{QStringLiteral("Data"), {{link, 7}}}});
     factory.write(file(QStringLiteral("plain.xls")), {{QStringLiteral("Data"), {{5, 3}}}});
     factory.write(other, {{QStringLiteral("Sheet1"), {{999}}}});
+
+    // Formulas reading other sheets of their own workbook, one of them a
+    // cell linked to a file that is gone by the time of the merge.
+    for (const QString &extension : {QStringLiteral("xls"), QStringLiteral("xlsx")}) {
+        const QString gone = factory.write(file(QStringLiteral("gone.") + extension), {{"Sheet1", {{111}}}});
+        const QString toGone = QStringLiteral("='%1'#$Sheet1.A1").arg(QUrl::fromLocalFile(gone).toString());
+        factory.write(file(QStringLiteral("cross.") + extension),
+                      {{QStringLiteral("First"), {{5, toGone}}},
+                       {QStringLiteral("Second"), {{"=$First.A1*2", "=$First.B1", "=SUM($First.A1:B1)", 3}}}});
+        QVERIFY(QFile::remove(gone));
+    }
 }
 
 void TestExternalLinks::cleanupTestCase()
@@ -98,43 +95,51 @@ void TestExternalLinks::storedValueArrives()
     QFETCH(QString, cell);
     QFETCH(double, value);
 
-    MergeSettings settings;
-    for (const QString &name : sources)
-        settings.sourceFiles << SourceFile{file(name), true};
-    settings.valuesOnly = valuesOnly;
-    settings.allSheets = true;
-    settings.outputFolder = m_dir.filePath(QStringLiteral("out/"));
-    if (mode == Mode::ChainByName || mode == Mode::Sum) {
-        settings.targetSheetNames = {QStringLiteral("Data")};
-        settings.sheetNames = {QStringLiteral("Data")};
-        settings.headerRowsPerSheet = {0};
-        settings.footerRowsPerSheet = {0};
-    }
-    RecordingMergeHost host;
-    const WorkPaths paths(m_dir.filePath(QStringLiteral("work")), QCoreApplication::applicationDirPath());
-    const auto engine = [this] { return m_engine; };
+    const calc::Workbook merged = mergeIn(mode, m_folders.settingsFor(sources, valuesOnly), m_engine, m_folders.work());
+    QVERIFY(!merged.isNull());
     calc::Worksheet target;
-    if (mode == Mode::Insert) {
-        InsertEverySheetMerge merge(host, paths);
-        merge.setEngineFactory(engine);
-        QCOMPARE(merge.run(settings), MergeRun::Outcome::HandedOver);
-        const calc::Workbook merged = m_engine->workbooks().first();
+    if (mode == Mode::Insert)
         target = merged.worksheet(merged.worksheetCount());
-    } else {
-        MergeRun run(host, paths);
-        run.setEngineFactory(engine);
-        std::unique_ptr<MergeMode> merge;
-        if (mode == Mode::Sum)
-            merge = std::make_unique<SumByNameMerge>();
-        else
-            merge = makeMode(mode == Mode::ChainByName ? Chain::ByName : Chain::All);
-        QCOMPARE(run.run(*merge, settings), MergeRun::Outcome::HandedOver);
-        const calc::Workbook merged = openMergedWorkbook(*m_engine);
+    else
         target = mode == Mode::ChainAll ? merged.worksheet(1) : merged.worksheet(QStringLiteral("Data"));
-    }
     const calc::Range shown = target.range(cell);
     QVERIFY2(shown.value() == QVariant(value),
              qPrintable(QStringLiteral("%1 holds %2 (%3)").arg(cell, shown.value().toString(), shown.formula())));
+}
+
+void TestExternalLinks::crossSheetValueArrives_data()
+{
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QString>("source");
+    // Where the source's sheets land: the insert merge copies them whole,
+    // the chain stacks their rows into one sheet.
+    QTest::addColumn<QList<int>>("rows");
+
+    QTest::newRow("insert, .xls") << Mode::Insert << "cross.xls" << QList<int>{1, 1};
+    QTest::newRow("insert, .xlsx") << Mode::Insert << "cross.xlsx" << QList<int>{1, 1};
+    QTest::newRow("chain all, .xls") << Mode::ChainAll << "cross.xls" << QList<int>{1, 2};
+}
+
+void TestExternalLinks::crossSheetValueArrives()
+{
+    QFETCH(Mode, mode);
+    QFETCH(QString, source);
+    QFETCH(QList<int>, rows);
+
+    const calc::Workbook merged = mergeIn(mode, m_folders.settingsFor({source}), m_engine, m_folders.work());
+    QVERIFY(!merged.isNull());
+    const int count = merged.worksheetCount();
+    const calc::Worksheet first = mode == Mode::Insert ? merged.worksheet(count - 1) : merged.worksheet(1);
+    const calc::Worksheet second = mode == Mode::Insert ? merged.worksheet(count) : merged.worksheet(1);
+    const QList<std::pair<calc::Range, QString>> shown{
+        {first.cell(rows[0], 1), "5"},    {first.cell(rows[0], 2), "111"},  {second.cell(rows[1], 1), "10"},
+        {second.cell(rows[1], 2), "111"}, {second.cell(rows[1], 3), "116"}, {second.cell(rows[1], 4), "3"},
+    };
+    for (const auto &[cell, text] : shown)
+        QVERIFY2(
+            cell.text() == text,
+            qPrintable(
+                QStringLiteral("%1 shows %2 (%3), not %4").arg(cell.address(), cell.text(), cell.formula(), text)));
 }
 
 QTEST_MAIN(TestExternalLinks)

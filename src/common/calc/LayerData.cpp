@@ -1,6 +1,10 @@
 #include "LayerData.h"
 
+#include <QDate>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XExternalDocLinks.hpp>
+#include <com/sun/star/util/Date.hpp>
+#include <com/sun/star/util/NumberFormat.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
 namespace calc {
@@ -42,6 +46,51 @@ Reference<css::util::XNumberFormats> WorkbookData::numberFormats() const
     if (!m_formats.is())
         m_formats = Reference<css::util::XNumberFormatsSupplier>(doc, UNO_QUERY_THROW)->getNumberFormats();
     return m_formats;
+}
+
+qint64 WorkbookData::nullDay() const
+{
+    checkOpen();
+    if (!m_nullDay) {
+        const Reference<css::beans::XPropertySet> settings(doc, UNO_QUERY_THROW);
+        css::util::Date date;
+        if (!(settings->getPropertyValue("NullDate") >>= date))
+            throw CalcError(QStringLiteral("The workbook %1 gives no null date").arg(title));
+        m_nullDay = QDate(date.Year, date.Month, date.Day).toJulianDay();
+    }
+    return *m_nullDay;
+}
+
+void WorkbookData::setNullDay(qint64 day)
+{
+    checkOpen();
+    const QDate date = QDate::fromJulianDay(day);
+    css::util::Date value(sal_uInt16(date.day()), sal_uInt16(date.month()), sal_Int16(date.year()));
+    Reference<css::beans::XPropertySet>(doc, UNO_QUERY_THROW)->setPropertyValue("NullDate", css::uno::Any(value));
+    m_nullDay = day;
+}
+
+bool WorkbookData::showsDay(sal_Int32 key) const
+{
+    const auto known = m_dayFormats.constFind(key);
+    if (known != m_dayFormats.constEnd())
+        return *known;
+    sal_Int16 type = 0;
+    numberFormats()->getByKey(key)->getPropertyValue("Type") >>= type;
+    const bool day = (type & css::util::NumberFormat::DATE) != 0;
+    m_dayFormats.insert(key, day);
+    return day;
+}
+
+bool WorkbookData::linksOtherFiles() const
+{
+    checkOpen();
+    if (!m_linksOtherFiles) {
+        Reference<css::sheet::XExternalDocLinks> links;
+        Reference<css::beans::XPropertySet>(doc, UNO_QUERY_THROW)->getPropertyValue("ExternalDocLinks") >>= links;
+        m_linksOtherFiles = links.is() && links->getCount() > 0;
+    }
+    return *m_linksOtherFiles;
 }
 
 Reference<css::container::XIndexAccess> WorkbookData::sheets() const

@@ -6,6 +6,8 @@
 #include "EngineProcess.h"
 #include "UnoSupport.h"
 
+#include <QHash>
+#include <QPair>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/datatransfer/XTransferable.hpp>
 #include <com/sun/star/frame/XController.hpp>
@@ -15,9 +17,8 @@
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
-#include <QHash>
-#include <QPair>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace calc {
@@ -57,6 +58,16 @@ struct WorkbookData
     uno::Reference<uno::css::frame::XController> controller() const;
     uno::Reference<uno::css::container::XIndexAccess> sheets() const;
     uno::Reference<uno::css::util::XNumberFormats> numberFormats() const;
+    // The null date as a Julian day; read once, a date system does not
+    // change while the layer works on a document.
+    qint64 nullDay() const;
+    void setNullDay(qint64 day);
+    // Whether the number format `key` shows a day (a date, or a date with a
+    // time); a time or a duration alone does not.
+    bool showsDay(sal_Int32 key) const;
+    // Whether the document holds links to other files; read once, as the
+    // layer never updates or adds any in a source.
+    bool linksOtherFiles() const;
 
 private:
     static quint64 nextSerial();
@@ -66,6 +77,9 @@ private:
     mutable uno::Reference<uno::css::sheet::XSpreadsheetView> m_view;
     mutable uno::Reference<uno::css::container::XIndexAccess> m_sheets;
     mutable uno::Reference<uno::css::util::XNumberFormats> m_formats;
+    mutable std::optional<qint64> m_nullDay;
+    mutable QHash<sal_Int32, bool> m_dayFormats;
+    mutable std::optional<bool> m_linksOtherFiles;
 };
 
 struct WorksheetData

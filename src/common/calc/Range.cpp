@@ -1,5 +1,6 @@
 #include "Range.h"
 
+#include "DaySerials.h"
 #include "LayerData.h"
 #include "PasteSupport.h"
 #include "Workbook.h"
@@ -538,6 +539,7 @@ void Range::pasteValues(const std::shared_ptr<WorksheetData> &source, const Cell
 
     Reference<css::sheet::XCellRangeData> from(cellRange(*source, src), UNO_QUERY_THROW);
     auto values = from->getDataArray();
+    shiftDates(values, *source, src, dayShift(*source->book, *m_sheet.d->book));
     const auto target = cellRange(*m_sheet.d, dst);
     Reference<css::sheet::XCellRangeData> to(target, UNO_QUERY_THROW);
 

@@ -1,5 +1,6 @@
 #include "RangeSum.h"
 
+#include "DaySerials.h"
 #include "PasteSupport.h"
 #include "Range.h"
 
@@ -115,6 +116,8 @@ void RangeSum::add(const Range &source)
         const CellRect dst{1, 1, src.columnCount(), src.rowCount()};
         const auto &from = *source.worksheet().d;
         auto incoming = Reference<css::sheet::XCellRangeData>(cellRange(from, src), UNO_QUERY_THROW)->getDataArray();
+        // A date adds as the number its day has in the merged workbook.
+        shiftDates(incoming, from, src, dayShift(*from.book, *d->target->book));
         d->grow(dst.lastRow, dst.lastColumn);
         for (sal_Int32 r = 0; r < incoming.getLength(); ++r) {
             auto *cells = incoming.getArray()[r].getArray();

@@ -126,6 +126,20 @@ QString Workbook::fittedSheetName(const QString &wanted) const
     return name;
 }
 
+QDate Workbook::nullDate() const
+{
+    return guarded("NullDate", [&] { return QDate::fromJulianDay(d->nullDay()); });
+}
+
+void Workbook::setNullDate(const QDate &date)
+{
+    guarded("NullDate", [&] {
+        if (!date.isValid())
+            throw CalcError(QStringLiteral("Not a date"));
+        d->setNullDay(date.toJulianDay());
+    });
+}
+
 QString Workbook::name() const
 {
     return d->title;

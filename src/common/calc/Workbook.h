@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -51,6 +52,12 @@ public:
     // where needed to make room for a suffix "_2", "_3", ... that makes it
     // unique.
     QString fittedSheetName(const QString &wanted) const;
+
+    // The day a date's serial number counts from: 1899-12-30 in the 1900
+    // date system, 1904-01-01 in the 1904 one. Changing it leaves the
+    // serial numbers, so the cells then show other days.
+    QDate nullDate() const;
+    void setNullDate(const QDate &date);
 
     // Writes the workbook in the format its extension names (.xls, .xlsx);
     // the open document keeps its own location.

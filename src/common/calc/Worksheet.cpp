@@ -1,5 +1,6 @@
 #include "Worksheet.h"
 
+#include "DaySerials.h"
 #include "LayerData.h"
 #include "Range.h"
 #include "Workbook.h"
@@ -11,7 +12,6 @@
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
-#include <com/sun/star/sheet/XExternalDocLinks.hpp>
 #include <com/sun/star/sheet/XSheetCellCursor.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheets2.hpp>
@@ -40,16 +40,6 @@ bool validSheetName(const QString &name, int limit)
     return true;
 }
 
-bool hasExternalLinks(const WorkbookData &book)
-{
-    const Reference<css::beans::XPropertySet> props(book.doc, UNO_QUERY);
-    if (!props.is())
-        return false;
-    Reference<css::sheet::XExternalDocLinks> links;
-    props->getPropertyValue("ExternalDocLinks") >>= links;
-    return links.is() && links->getCount() > 0;
-}
-
 // A formula that points into another file: the file name stands quoted in
 // front of a '#'.
 bool isExternalReference(const rtl::OUString &formula)
@@ -59,29 +49,38 @@ bool isExternalReference(const rtl::OUString &formula)
 
 // Links to other files are never updated, and a copy into another document
 // does not take their stored values along: such a cell would arrive as a
-// bare formula showing nothing. The copy keeps what the source showed
-// instead. `rect` is where the cells stand on the source, `row` and
-// `column` (from 1) where its top-left cell landed on the target.
-void keepLinkedValues(const WorksheetData &source, const CellRect &rect, const WorksheetData &target, int row,
-                      int column)
+// bare formula showing nothing or an error. On the way, a reference to
+// another sheet of the source turns into a link to the source file: it
+// shows an error where the cell it reads links on to another file, and a
+// date's serial as the source counted it. So every cell that links to
+// another file, in the source or in the copy, keeps what the source showed.
+// `rect` is where the cells stand on the source, `landed` where on the
+// target.
+void keepLinkedValues(const WorksheetData &source, const CellRect &rect, const WorksheetData &target,
+                      const CellRect &landed)
 {
-    if (!hasExternalLinks(*source.book))
-        return;
-    const Reference<css::sheet::XCellRangesQuery> query(cellRange(source, rect), UNO_QUERY_THROW);
+    const Reference<css::sheet::XCellRangesQuery> query(cellRange(target, landed), UNO_QUERY_THROW);
     const auto formulas = query->queryContentCells(sal_Int16(css::sheet::CellFlags::FORMULA));
+    const int rowShift = rect.firstRow - landed.firstRow;
+    const int columnShift = rect.firstColumn - landed.firstColumn;
     for (const auto &a : formulas->getRangeAddresses()) {
         const CellRect part{a.StartColumn + 1, a.StartRow + 1, a.EndColumn + 1, a.EndRow + 1};
-        const Reference<css::table::XCellRange> cells = cellRange(source, part);
-        const auto texts = Reference<css::sheet::XCellRangeFormula>(cells, UNO_QUERY_THROW)->getFormulaArray();
-        const auto values = Reference<css::sheet::XCellRangeData>(cells, UNO_QUERY_THROW)->getDataArray();
-        for (sal_Int32 r = 0; r < texts.getLength(); ++r) {
-            for (sal_Int32 c = 0; c < texts[r].getLength(); ++c) {
-                if (!isExternalReference(texts[r][c]))
+        const CellRect from{part.firstColumn + columnShift, part.firstRow + rowShift, part.lastColumn + columnShift,
+                            part.lastRow + rowShift};
+        const auto copied =
+            Reference<css::sheet::XCellRangeFormula>(cellRange(target, part), UNO_QUERY_THROW)->getFormulaArray();
+        const auto original =
+            Reference<css::sheet::XCellRangeFormula>(cellRange(source, from), UNO_QUERY_THROW)->getFormulaArray();
+        css::uno::Sequence<css::uno::Sequence<css::uno::Any>> values;
+        for (sal_Int32 r = 0; r < copied.getLength(); ++r) {
+            for (sal_Int32 c = 0; c < copied[r].getLength(); ++c) {
+                if (!isExternalReference(copied[r][c]) && !isExternalReference(original[r][c]))
                     continue;
-                const int targetRow = row + part.firstRow - rect.firstRow + r;
-                const int targetColumn = column + part.firstColumn - rect.firstColumn + c;
+                if (!values.hasElements())
+                    values =
+                        Reference<css::sheet::XCellRangeData>(cellRange(source, from), UNO_QUERY_THROW)->getDataArray();
                 const Reference<css::table::XCell> cell =
-                    target.sheet->getCellByPosition(targetColumn - 1, targetRow - 1);
+                    target.sheet->getCellByPosition(part.firstColumn - 1 + c, part.firstRow - 1 + r);
                 double number = 0;
                 if (values[r][c] >>= number) {
                     cell->setValue(number);
@@ -104,6 +103,19 @@ Reference<css::sheet::XCellRangeAddressable> selectionOn(const WorksheetData &sh
         view->setActiveSheet(sheet.sheet);
     const Reference<css::view::XSelectionSupplier> selection(view, UNO_QUERY_THROW);
     return Reference<css::sheet::XCellRangeAddressable>(selection->getSelection(), UNO_QUERY);
+}
+
+// What a cell of the source showed arrives as it was: linked values kept,
+// dates counted from the target's null date.
+void keepShownValues(const WorksheetData &source, const CellRect &rect, const WorksheetData &target,
+                     const CellRect &landed)
+{
+    const int days = dayShift(*source.book, *target.book);
+    // Without links and with one null date, every copied formula computes
+    // what its source showed: no engine call is spent on looking.
+    if (days != 0 || source.book->linksOtherFiles())
+        keepLinkedValues(source, rect, target, landed);
+    shiftDates(target, landed, days);
 }
 
 } // namespace
@@ -232,7 +244,9 @@ void Worksheet::paste()
         supplier->insertTransferable(buffer.transferable);
         if (at.is() && buffer.sheet && buffer.sheet->book != d->book) {
             const auto a = at->getRangeAddress();
-            keepLinkedValues(*buffer.sheet, buffer.rect, *d, a.StartRow + 1, a.StartColumn + 1);
+            const CellRect landed{a.StartColumn + 1, a.StartRow + 1, a.StartColumn + buffer.rect.columnCount(),
+                                  a.StartRow + buffer.rect.rowCount()};
+            keepShownValues(*buffer.sheet, buffer.rect, *d, landed);
         }
     });
 }
@@ -268,7 +282,7 @@ void Worksheet::copyAfter(const Worksheet &after) const
         copy->book = after.d->book;
         copy->sheet.set(after.d->book->sheets()->getByIndex(made), UNO_QUERY_THROW);
         const CellRect used = usedRange().rect();
-        keepLinkedValues(*d, used, *copy, used.firstRow, used.firstColumn);
+        keepShownValues(*d, used, *copy, used);
         keepNameAndVisibility(Worksheet(copy));
     });
 }
