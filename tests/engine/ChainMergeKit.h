@@ -168,13 +168,13 @@ enum class Mode { ChainByName, ChainAll, Insert, Sum };
 
 // Runs the mode over `settings` on `engine`, with the work folders under
 // `workFolder` (which holds TEMP), and returns the merged workbook. By-name
-// modes choose the sheet "Data" with no header or footer rows; the insert
-// merge copies every sheet.
+// modes choose the sheet "Data" with no header or footer rows where the
+// settings choose none; every merge takes every sheet.
 inline calc::Workbook mergeIn(Mode mode, MergeSettings settings, const std::shared_ptr<calc::Application> &engine,
                               const QString &workFolder)
 {
     settings.allSheets = true;
-    if (mode == Mode::ChainByName || mode == Mode::Sum) {
+    if ((mode == Mode::ChainByName || mode == Mode::Sum) && settings.targetSheetNames.isEmpty()) {
         settings.targetSheetNames = {QStringLiteral("Data")};
         settings.sheetNames = {QStringLiteral("Data")};
         settings.headerRowsPerSheet = {0};

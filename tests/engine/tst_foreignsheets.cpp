@@ -1,18 +1,12 @@
 #include "CalcError.h"
 #include "ChainMergeKit.h"
-#include "InsertEverySheetMerge.h"
-#include "SumByNameMerge.h"
-#include "WorkPaths.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ChainMergeKit;
 
 namespace {
-
-enum class Mode { ChainByName, ChainAll, Insert, Sum };
 
 // Sheet names past the 31 characters an Excel workbook keeps, as other
 // programs write them; the two agree in their first 31 characters.
@@ -42,8 +36,6 @@ QString cellsOf(const calc::Worksheet &sheet)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Mode)
 
 // Workbooks made by other programs bring hidden and very hidden sheets and
 // sheet names longer than an Excel workbook keeps: every merge must carry
@@ -128,7 +120,6 @@ calc::Workbook TestForeignSheets::merge(Mode mode, const QStringList &sources, c
     for (const QString &name : sources)
         settings.sourceFiles << SourceFile{file(name), true};
     settings.valuesOnly = valuesOnly;
-    settings.allSheets = true;
     settings.outputFolder = m_dir.filePath(QStringLiteral("out/"));
     // The page offers the sheets of the first file; the test chooses some.
     calc::Workbook first = m_engine->open(file(sources.first()));
@@ -139,26 +130,7 @@ calc::Workbook TestForeignSheets::merge(Mode mode, const QStringList &sources, c
         settings.headerRowsPerSheet << 0;
         settings.footerRowsPerSheet << 0;
     }
-    RecordingMergeHost host;
-    const WorkPaths paths(m_dir.filePath(QStringLiteral("work")), QCoreApplication::applicationDirPath());
-    const auto engine = [this] { return m_engine; };
-    if (mode == Mode::Insert) {
-        InsertEverySheetMerge merge(host, paths);
-        merge.setEngineFactory(engine);
-        if (merge.run(settings) != MergeRun::Outcome::HandedOver)
-            return {};
-        return m_engine->workbooks().first();
-    }
-    MergeRun run(host, paths);
-    run.setEngineFactory(engine);
-    std::unique_ptr<MergeMode> steps;
-    if (mode == Mode::Sum)
-        steps = std::make_unique<SumByNameMerge>();
-    else
-        steps = makeMode(mode == Mode::ChainByName ? Chain::ByName : Chain::All);
-    if (run.run(*steps, settings) != MergeRun::Outcome::HandedOver)
-        return {};
-    return openMergedWorkbook(*m_engine);
+    return mergeIn(mode, settings, m_engine, m_dir.filePath(QStringLiteral("work")));
 }
 
 void TestForeignSheets::addMergeColumns()
