@@ -69,12 +69,12 @@ void keepLinkedValues(const WorksheetData &source, const CellRect &rect, const W
                             part.lastRow + rowShift};
         const auto copied =
             Reference<css::sheet::XCellRangeFormula>(cellRange(target, part), UNO_QUERY_THROW)->getFormulaArray();
-        const auto original =
+        const auto inSource =
             Reference<css::sheet::XCellRangeFormula>(cellRange(source, from), UNO_QUERY_THROW)->getFormulaArray();
         css::uno::Sequence<css::uno::Sequence<css::uno::Any>> values;
         for (sal_Int32 r = 0; r < copied.getLength(); ++r) {
             for (sal_Int32 c = 0; c < copied[r].getLength(); ++c) {
-                if (!isExternalReference(copied[r][c]) && !isExternalReference(original[r][c]))
+                if (!isExternalReference(copied[r][c]) && !isExternalReference(inSource[r][c]))
                     continue;
                 if (!values.hasElements())
                     values =
