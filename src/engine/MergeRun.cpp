@@ -125,6 +125,10 @@ MergeRun::Outcome MergeRun::walk(MergeMode &mode, MergeContext &context, const Q
     skipOnError([&] { context.app.setVisible(false); });
     if (!openMergedWorkbook(context, mergedPath))
         return Outcome::Stopped;
+    // Nobody undoes a merge step by step, and each record would copy every
+    // cell a paste, a copy or a clear touches; the user gets undo back with
+    // the merged workbook.
+    skipOnError([&] { context.merged.setUndoRecorded(false); });
     mode.prepare(context);
     m_host.progress().setMaximum(context.n);
 
@@ -142,6 +146,7 @@ MergeRun::Outcome MergeRun::walk(MergeMode &mode, MergeContext &context, const Q
     }
 
     mode.finish(context);
+    skipOnError([&] { context.merged.setUndoRecorded(true); });
     skipOnError([&] { context.app.setVisible(true); });
     return Outcome::HandedOver;
 }

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QUrl>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -171,6 +172,15 @@ bool Workbook::isModified() const
         d->checkOpen();
         const Reference<css::util::XModifiable> modifiable(d->model, UNO_QUERY_THROW);
         return bool(modifiable->isModified());
+    });
+}
+
+void Workbook::setUndoRecorded(bool on)
+{
+    guarded("Workbook.UndoRecorded", [&] {
+        d->checkOpen();
+        const Reference<css::beans::XPropertySet> properties(d->model, UNO_QUERY_THROW);
+        properties->setPropertyValue("IsUndoEnabled", css::uno::Any(on));
     });
 }
 

@@ -19,6 +19,9 @@ public:
     QString name() const;
     QString fullName() const;
     void activate();
+    // Off, the engine keeps no undo record of later changes: an undo record
+    // of a paste or a clear is a copy of every cell it touches.
+    void setUndoRecorded(bool on);
     // Whether it holds changes that its file does not have yet.
     bool isModified() const;
     // False for a new workbook that was never saved: it has nowhere to be
