@@ -80,23 +80,37 @@ int BlockStack::pasteRow()
     return (rows.isEmpty() ? 1 : rows.last) + 1;
 }
 
-void BlockStack::pasteOnto(calc::Worksheet sheet, int row, const calc::CellRect &block)
+bool BlockStack::pasteOnto(calc::Worksheet sheet, int row)
 {
-    Q_UNUSED(block);
     const QString pasteCell = QStringLiteral("A%1").arg(row);
-    skipOnError([&] {
+    const bool selected = skipOnError([&] {
         sheet.activate();
         sheet.range(pasteCell).select();
     });
-    skipOnError([&] { sheet.paste(); });
+    return skipOnError([&] { sheet.paste(); }) && selected;
 }
 
-void BlockStack::paste(int row, const calc::CellRect &block, bool joins)
+BlockStack::Rows BlockStack::rowsAfterPaste(const calc::Worksheet &sheet, const Rows &before, const Rows &pasted,
+                                            bool known)
+{
+    // A paste over rows that hold something can empty cells; one below them
+    // only adds its own rows.
+    if (known && (before.isEmpty() || pasted.first > before.last)) {
+        Rows rows = before;
+        rows.unite(pasted);
+        return rows;
+    }
+    Rows rows = before;
+    skipOnError([&] { rows = contentRows(sheet); });
+    return rows;
+}
+
+void BlockStack::paste(int row, const calc::CellRect &block, bool joins, bool edgesFilled)
 {
     m_lastBlock = rectOf(row, row + block.rowCount() - 1, block.columnCount());
     m_pasted = true;
     if (!m_staged) {
-        pasteOnto(m_target, row, block);
+        pasteOnto(m_target, row);
         return;
     }
     if (!m_targetRowsKnown) {
@@ -108,7 +122,7 @@ void BlockStack::paste(int row, const calc::CellRect &block, bool joins)
     // paste would: that is done on the target itself.
     if (row == 1 || (!rows.isEmpty() && row <= rows.last)) {
         mergeAll();
-        pasteOntoTarget(row, block);
+        pasteOntoTarget(row, false);
         return;
     }
     if (!joins) {
@@ -119,26 +133,26 @@ void BlockStack::paste(int row, const calc::CellRect &block, bool joins)
                 break;
             }
         }
-        pasteOntoTarget(row, block);
+        pasteOntoTarget(row, edgesFilled);
         return;
     }
     Level *level = nullptr;
     skipOnError([&] { level = &openLevel(); });
     if (!level) {
-        pasteOntoTarget(row, block);
+        pasteOntoTarget(row, edgesFilled);
         return;
     }
-    pasteOnto(level->sheet, row, block);
+    const bool pasted = pasteOnto(level->sheet, row);
     addRun(level->runs, {row, m_lastBlock.lastRow, m_lastBlock.lastColumn});
-    skipOnError([&] { level->content = contentRows(level->sheet); });
+    level->content = rowsAfterPaste(level->sheet, level->content, {row, m_lastBlock.lastRow}, pasted && edgesFilled);
     if (level->span() >= runRows)
         collapse();
 }
 
-void BlockStack::pasteOntoTarget(int row, const calc::CellRect &block)
+void BlockStack::pasteOntoTarget(int row, bool edgesFilled)
 {
-    pasteOnto(m_target, row, block);
-    skipOnError([&] { m_targetRows = contentRows(m_target); });
+    const bool pasted = pasteOnto(m_target, row);
+    m_targetRows = rowsAfterPaste(m_target, m_targetRows, {row, m_lastBlock.lastRow}, pasted && edgesFilled);
 }
 
 BlockStack::Level &BlockStack::openLevel()

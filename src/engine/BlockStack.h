@@ -32,8 +32,10 @@ public:
     int pasteRow();
     // Pastes the copy buffer, a block of `block`'s size, at column A of
     // `row`; row 1 is where a first block goes. `joins`: the block's top
-    // row holds a formula that may continue a group above it.
-    void paste(int row, const calc::CellRect &block, bool joins);
+    // row holds a formula that may continue a group above it. `edgesFilled`:
+    // its top and bottom rows hold content, so they are the first and last
+    // rows it fills.
+    void paste(int row, const calc::CellRect &block, bool joins, bool edgesFilled = false);
     // Every staged block onto the target, the helper sheets removed, the
     // target active with the last block selected as a paste leaves it.
     void finish();
@@ -66,9 +68,13 @@ private:
     static Rows contentRows(const calc::Worksheet &sheet);
     static void addRun(QList<Run> &runs, const Run &run);
     Rows stackedRows() const;
-    void pasteOnto(calc::Worksheet sheet, int row, const calc::CellRect &block);
+    static bool pasteOnto(calc::Worksheet sheet, int row);
+    // The content rows of `sheet` after a paste: `before` and the pasted
+    // rows where a paste below `before` succeeded with its edge rows filled,
+    // else as the engine tells them.
+    static Rows rowsAfterPaste(const calc::Worksheet &sheet, const Rows &before, const Rows &pasted, bool known);
     Level &openLevel();
-    void pasteOntoTarget(int row, const calc::CellRect &block);
+    void pasteOntoTarget(int row, bool edgesFilled);
     // Copies the top level onto the one below it, or onto the target.
     void mergeTop();
     void mergeAll();

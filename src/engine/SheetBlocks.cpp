@@ -20,34 +20,61 @@ QString rowLimit(const QString &path)
 
 namespace {
 
-// The lowest row holding content in the columns A to the used range's
-// right-most column, from one content query over them.
-int lastDataRowIn(const calc::Worksheet &source, const QString &rowLimit, const calc::CellRect &used)
+using RowRuns = QList<std::pair<int, int>>;
+
+// The rows holding content in the columns A to the used range's right-most
+// column, from one content query over them.
+RowRuns filledRowsIn(const calc::Worksheet &source, const QString &rowLimit, const calc::CellRect &used)
 {
     // The limit says where the old format ends; a source named otherwise
     // (BIG.Xlsx, a text export named .xls) can hold rows below it, which
     // must not be lost.
     const int bottom = std::clamp(std::max(rowLimit.toInt(), used.lastRow), 1, calc::CellAddress::maxRows);
-    int lastDataRow = 1;
+    RowRuns runs;
     skipOnError([&] {
-        lastDataRow = std::max(
-            lastDataRow, source.range(calc::CellAddress::absolute({1, 1, used.lastColumn, bottom})).lastFilledRow());
+        runs = source.range(calc::CellAddress::absolute({1, 1, used.lastColumn, bottom})).filledRowRuns();
     });
-    return lastDataRow;
+    return runs;
+}
+
+// The lowest of the rows; 1 when there are none.
+int lastRowOf(const RowRuns &runs)
+{
+    int last = 1;
+    for (const auto &run : runs)
+        last = std::max(last, run.second);
+    return last;
+}
+
+bool holdsRow(const RowRuns &runs, int row)
+{
+    return std::any_of(runs.cbegin(), runs.cend(),
+                       [row](const auto &run) { return run.first <= row && row <= run.second; });
+}
+
+calc::CellRect usedRect(const calc::Worksheet &source)
+{
+    calc::CellRect used;
+    skipOnError([&] { used = source.usedRange().rect(); });
+    return used;
 }
 
 } // namespace
 
 int scanLastDataRow(const calc::Worksheet &source, const QString &rowLimit)
 {
-    calc::CellRect used;
-    skipOnError([&] { used = source.usedRange().rect(); });
-    return lastDataRowIn(source, rowLimit, used);
+    return lastRowOf(filledRowsIn(source, rowLimit, usedRect(source)));
 }
 
 int blockWidth(const calc::Worksheet &source)
 {
     return source.usedRange().rect().lastColumn;
+}
+
+Extent scanExtent(const calc::Worksheet &source, const QString &rowLimit)
+{
+    const calc::CellRect used = usedRect(source);
+    return {used.lastColumn, lastRowOf(filledRowsIn(source, rowLimit, used))};
 }
 
 QString copyBlock(Role role, int h, int t, int lastDataRow, int width)
@@ -95,9 +122,9 @@ int copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role
     calc::Worksheet src = source;
     calc::Worksheet dst = stack.target();
     skipOnError([&] { src.activate(); });
-    calc::CellRect used;
-    skipOnError([&] { used = src.usedRange().rect(); });
-    QString block = copyBlock(role, h, t, lastDataRowIn(src, rowLimit, used), used.lastColumn);
+    const calc::CellRect used = usedRect(src);
+    const RowRuns filled = filledRowsIn(src, rowLimit, used);
+    QString block = copyBlock(role, h, t, lastRowOf(filled), used.lastColumn);
     if (block.isEmpty())
         return 0;
     int row = 1;
@@ -120,7 +147,9 @@ int copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role
             joins = src.range(calc::CellAddress::absolute({1, rect.firstRow, rect.lastColumn, rect.firstRow}))
                         .holdsFormula();
         });
-        stack.paste(row, rect, joins);
+        // Content in the block's top and bottom rows makes them the first
+        // and last used rows it brings, so the stack needn't ask the engine.
+        stack.paste(row, rect, joins, holdsRow(filled, rect.firstRow) && holdsRow(filled, rect.lastRow));
         return lost;
     }
     const QString pasteCell = QStringLiteral("A%1").arg(row);

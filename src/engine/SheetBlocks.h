@@ -29,6 +29,14 @@ int scanLastDataRow(const calc::Worksheet &source, const QString &rowLimit);
 // it, wherever the used range begins.
 int blockWidth(const calc::Worksheet &source);
 
+struct Extent
+{
+    int width = 1;
+    int lastDataRow = 1;
+};
+// blockWidth and scanLastDataRow together, from one look at the used range.
+Extent scanExtent(const calc::Worksheet &source, const QString &rowLimit);
+
 // "A1:$H$120", "A3:$H$120" for a role's rows: header rows h dropped after the
 // first block, footer rows t dropped before the last. An empty text when the
 // bottom row lies above the top row (fewer rows than header and footer

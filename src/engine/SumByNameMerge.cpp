@@ -50,12 +50,10 @@ void SumByNameMerge::copy(MergeContext &context)
         calc::Worksheet source;
         if (!skipOnError([&] { source = context.source.worksheet(name); }))
             continue;
-        int width = 1;
-        skipOnError([&] {
-            source.activate();
-            width = SheetBlocks::blockWidth(source);
-        });
-        int lastDataRow = SheetBlocks::scanLastDataRow(source, context.rowLimit);
+        const bool activated = skipOnError([&] { source.activate(); });
+        const SheetBlocks::Extent extent = SheetBlocks::scanExtent(source, context.rowLimit);
+        const int width = activated ? extent.width : 1;
+        int lastDataRow = extent.lastDataRow;
         // The sums stand where their rows stand in the source: rows below the
         // merged workbook format's last row cannot be kept there.
         if (lastDataRow > context.mergedRows) {
