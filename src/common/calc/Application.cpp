@@ -328,7 +328,7 @@ Range Application::selection() const
         const auto a = addressable->getRangeAddress();
         Workbook wb(book);
         Worksheet sheet = wb.worksheet(a.Sheet + 1);
-        return sheet.range(CellAddress::absolute({a.StartColumn + 1, a.StartRow + 1, a.EndColumn + 1, a.EndRow + 1}));
+        return sheet.range(CellAddress::absolute(rectOf(a)));
     });
 }
 

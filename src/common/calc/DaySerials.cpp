@@ -13,11 +13,6 @@ using namespace uno;
 
 namespace {
 
-CellRect rectOf(const css::table::CellRangeAddress &a)
-{
-    return {a.StartColumn + 1, a.StartRow + 1, a.EndColumn + 1, a.EndRow + 1};
-}
-
 bool overlap(const CellRect &a, const CellRect &b, CellRect *common)
 {
     *common = {std::max(a.firstColumn, b.firstColumn), std::max(a.firstRow, b.firstRow),

@@ -121,4 +121,9 @@ Reference<css::table::XCellRange> cellRange(const WorksheetData &sheet, const Ce
                                                rect.lastRow - 1);
 }
 
+CellRect rectOf(const css::table::CellRangeAddress &a)
+{
+    return {a.StartColumn + 1, a.StartRow + 1, a.EndColumn + 1, a.EndRow + 1};
+}
+
 } // namespace calc

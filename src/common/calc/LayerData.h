@@ -15,6 +15,7 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <memory>
@@ -102,5 +103,8 @@ struct CopyBufferData
 };
 
 uno::Reference<uno::css::table::XCellRange> cellRange(const WorksheetData &sheet, const CellRect &rect);
+// The engine's 0-based range address as a rectangle of 1-based rows and
+// columns.
+CellRect rectOf(const uno::css::table::CellRangeAddress &address);
 
 } // namespace calc

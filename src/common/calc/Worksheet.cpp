@@ -64,7 +64,7 @@ void keepLinkedValues(const WorksheetData &source, const CellRect &rect, const W
     const int rowShift = rect.firstRow - landed.firstRow;
     const int columnShift = rect.firstColumn - landed.firstColumn;
     for (const auto &a : formulas->getRangeAddresses()) {
-        const CellRect part{a.StartColumn + 1, a.StartRow + 1, a.EndColumn + 1, a.EndRow + 1};
+        const CellRect part = rectOf(a);
         const CellRect from{part.firstColumn + columnShift, part.firstRow + rowShift, part.lastColumn + columnShift,
                             part.lastRow + rowShift};
         const auto copied =
@@ -228,8 +228,7 @@ Range Worksheet::usedRange() const
         used->gotoStartOfUsedArea(false);
         used->gotoEndOfUsedArea(true);
         Reference<css::sheet::XCellRangeAddressable> a(cursor, UNO_QUERY_THROW);
-        const auto addr = a->getRangeAddress();
-        return Range(*this, {addr.StartColumn + 1, addr.StartRow + 1, addr.EndColumn + 1, addr.EndRow + 1});
+        return Range(*this, rectOf(a->getRangeAddress()));
     });
 }
 
