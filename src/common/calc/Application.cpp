@@ -260,6 +260,10 @@ Workbook Application::open(const QString &path)
             prop("MacroExecutionMode", css::uno::Any(sal_Int16(css::document::MacroExecMode::NEVER_EXECUTE))),
             prop("InteractionHandler", css::uno::Any(handler)),
             prop("Silent", css::uno::Any(true)),
+            // Off its main thread the engine reads the sheets of an .xlsx
+            // file with its event loop waiting on a second thread, which on
+            // an X display costs about a third more time per file.
+            prop("OnMainThread", css::uno::Any(true)),
         });
         const QString url = QString::fromUtf8(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded());
         const Reference<css::lang::XComponent> component = loader->loadComponentFromURL(toO(url), "_blank", 0, args);
