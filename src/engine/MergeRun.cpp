@@ -77,9 +77,10 @@ void MergeRun::readSheetNames(MergeContext &context, const QString &emptyList)
     int count = 0;
     // A workbook that did not open has no sheets to ask for.
     const bool read = !context.source.isNull() && skipOnError([&] {
-        count = context.source.worksheetCount();
-        for (int k = 1; k <= count; ++k)
-            context.sheetNameList += context.source.worksheet(k).name() + QStringLiteral("//");
+        const QStringList names = context.source.worksheetNames();
+        count = int(names.size());
+        for (const QString &name : names)
+            context.sheetNameList += name + QStringLiteral("//");
     });
     // A test that fails counts as true: a workbook that did not open gets
     // the failure line.

@@ -140,6 +140,10 @@ void ApplicationData::showFrames(bool show)
     for (const auto &book : books) {
         if (!book->closed) {
             try {
+                // The user sees the sheet made active last; from now on
+                // the shown sheet is the user's to change.
+                book->showActiveSheet();
+                book->forgetShownSheet();
                 showFrame(book->model, show);
             } catch (const css::uno::Exception &) {
             }
@@ -325,6 +329,7 @@ Range Application::selection() const
     if (!book)
         throw CalcError(QStringLiteral("No workbook is active"));
     return guarded("Selection", [&] {
+        book->showActiveSheet();
         Reference<css::view::XSelectionSupplier> supplier(book->controller(), UNO_QUERY_THROW);
         Reference<css::sheet::XCellRangeAddressable> addressable(supplier->getSelection(), UNO_QUERY);
         if (!addressable.is())

@@ -105,6 +105,7 @@ void EngineInspection::saveCopyWithPassword(const Workbook &book, const QString 
 {
     guarded("SaveCopyAs", [&] {
         book.d->checkOpen();
+        book.d->showActiveSheet();
         const QString suffix = QFileInfo(path).suffix().toLower();
         const char *filter = suffix == QLatin1String("xls") ? "MS Excel 97" : "Calc MS Excel 2007 XML";
         Reference<css::frame::XStorable> storable(book.d->model, UNO_QUERY_THROW);

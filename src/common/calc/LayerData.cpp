@@ -101,6 +101,77 @@ Reference<css::container::XIndexAccess> WorkbookData::sheets() const
     return m_sheets;
 }
 
+Reference<css::container::XNameAccess> WorkbookData::sheetsByName() const
+{
+    checkOpen();
+    if (!m_sheetsByName.is())
+        m_sheetsByName.set(sheets(), UNO_QUERY_THROW);
+    return m_sheetsByName;
+}
+
+bool WorkbookData::hidden() const
+{
+    const auto instance = app.lock();
+    return instance && !instance->visible;
+}
+
+// Sheets are compared by their proxies: the bridge gives one object one
+// proxy, and a comparison through the engine would cost the call saved.
+void WorkbookData::activateSheet(const Reference<css::sheet::XSpreadsheet> &sheet)
+{
+    checkOpen();
+    if (hidden()) {
+        m_activeSheet = sheet;
+        return;
+    }
+    m_shownSheet.clear();
+    view()->setActiveSheet(sheet);
+}
+
+Reference<css::sheet::XSpreadsheet> WorkbookData::activeSheet() const
+{
+    checkOpen();
+    if (m_activeSheet.is())
+        return m_activeSheet;
+    if (m_shownSheet.is() && hidden())
+        return m_shownSheet;
+    const Reference<css::sheet::XSpreadsheet> shown = view()->getActiveSheet();
+    if (hidden())
+        m_shownSheet = shown;
+    return shown;
+}
+
+void WorkbookData::showSheet(const Reference<css::sheet::XSpreadsheet> &sheet)
+{
+    checkOpen();
+    m_activeSheet.clear();
+    if (!hidden()) {
+        m_shownSheet.clear();
+        if (view()->getActiveSheet() != sheet)
+            view()->setActiveSheet(sheet);
+        return;
+    }
+    if (m_shownSheet.get() == sheet.get())
+        return;
+    view()->setActiveSheet(sheet);
+    m_shownSheet = sheet;
+}
+
+void WorkbookData::showActiveSheet()
+{
+    // A copy: showing it lets go of the sheet made active.
+    const Reference<css::sheet::XSpreadsheet> sheet = m_activeSheet;
+    if (sheet.is())
+        showSheet(sheet);
+}
+
+void WorkbookData::forgetShownSheet(const css::sheet::XSpreadsheet *removed)
+{
+    m_shownSheet.clear();
+    if (removed && m_activeSheet.get() == removed)
+        m_activeSheet.clear();
+}
+
 int WorksheetData::index() const
 {
     book->checkOpen();

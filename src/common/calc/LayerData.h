@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPair>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/datatransfer/XTransferable.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
@@ -58,6 +59,7 @@ struct WorkbookData
     uno::Reference<uno::css::sheet::XSpreadsheetView> view() const;
     uno::Reference<uno::css::frame::XController> controller() const;
     uno::Reference<uno::css::container::XIndexAccess> sheets() const;
+    uno::Reference<uno::css::container::XNameAccess> sheetsByName() const;
     uno::Reference<uno::css::util::XNumberFormats> numberFormats() const;
     // The null date as a Julian day; read once, a date system does not
     // change while the layer works on a document.
@@ -70,6 +72,21 @@ struct WorkbookData
     // layer never updates or adds any in a source.
     bool linksOtherFiles() const;
 
+    // The sheet the view shows. While the instance is hidden only this layer
+    // moves the view, so the sheet it shows is known without asking, and a
+    // sheet made active is shown only once something needs the view (a
+    // selection, a copy, a paste, a save, or the user's eyes): a sheet made
+    // active and left again costs no engine call.
+    void activateSheet(const uno::Reference<uno::css::sheet::XSpreadsheet> &sheet);
+    uno::Reference<uno::css::sheet::XSpreadsheet> activeSheet() const;
+    // Makes the view show `sheet` now.
+    void showSheet(const uno::Reference<uno::css::sheet::XSpreadsheet> &sheet);
+    // Makes the view show the sheet made active last, if it does not yet.
+    void showActiveSheet();
+    // After sheets were added or removed the view may show another sheet;
+    // `removed`, if given, can no longer be made active.
+    void forgetShownSheet(const uno::css::sheet::XSpreadsheet *removed = nullptr);
+
 private:
     static quint64 nextSerial();
 
@@ -77,10 +94,15 @@ private:
     // view and its sheet container, so they are fetched once.
     mutable uno::Reference<uno::css::sheet::XSpreadsheetView> m_view;
     mutable uno::Reference<uno::css::container::XIndexAccess> m_sheets;
+    mutable uno::Reference<uno::css::container::XNameAccess> m_sheetsByName;
     mutable uno::Reference<uno::css::util::XNumberFormats> m_formats;
     mutable std::optional<qint64> m_nullDay;
     mutable QHash<sal_Int32, bool> m_dayFormats;
     mutable std::optional<bool> m_linksOtherFiles;
+    mutable uno::Reference<uno::css::sheet::XSpreadsheet> m_shownSheet; // known while hidden
+    uno::Reference<uno::css::sheet::XSpreadsheet> m_activeSheet;        // made active, not yet shown
+
+    bool hidden() const;
 };
 
 struct WorksheetData

@@ -396,10 +396,8 @@ void Range::select() const
 {
     guarded("Range.Select", [&] {
         const auto &data = *m_sheet.d;
-        const auto view = data.book->view();
-        if (view->getActiveSheet() != data.sheet)
-            view->setActiveSheet(data.sheet);
-        Reference<css::view::XSelectionSupplier> supplier(view, UNO_QUERY_THROW);
+        data.book->showSheet(data.sheet);
+        Reference<css::view::XSelectionSupplier> supplier(data.book->view(), UNO_QUERY_THROW);
         supplier->select(css::uno::Any(cellRange(data, m_rect)));
     });
 }

@@ -10,6 +10,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
@@ -193,6 +194,8 @@ void Workbook::save()
 {
     guarded("Workbook.Save", [&] {
         d->checkOpen();
+        // The file keeps which sheet was active.
+        d->showActiveSheet();
         Reference<css::frame::XStorable> storable(d->model, UNO_QUERY_THROW);
         storable->store();
     });
@@ -224,9 +227,16 @@ int Workbook::worksheetCount() const
 Worksheet Workbook::worksheet(int position) const
 {
     return guarded("Worksheets(index)", [&] {
-        if (position < 1 || position > worksheetCount())
-            throw CalcError(QStringLiteral("There is no sheet at position %1").arg(position));
-        return Worksheet(sheetAt(d, position - 1));
+        const CalcError none(QStringLiteral("There is no sheet at position %1").arg(position));
+        if (position < 1)
+            throw none;
+        // The engine says when there is no such sheet: asking for the count
+        // first would cost a call on every lookup.
+        try {
+            return Worksheet(sheetAt(d, position - 1));
+        } catch (const css::lang::IndexOutOfBoundsException &) {
+            throw none;
+        }
     });
 }
 
@@ -237,7 +247,7 @@ Worksheet Workbook::worksheet(const QString &name) const
         // engine finds by the name as given is the one the walk below would
         // find, in one call instead of one per sheet. The walk stays for a
         // name given in other letter case.
-        const Reference<css::container::XNameAccess> byName(sheetIndex(*d), UNO_QUERY);
+        const Reference<css::container::XNameAccess> byName = d->sheetsByName();
         if (byName.is()) {
             auto data = std::make_shared<WorksheetData>();
             data->book = d;
@@ -261,6 +271,16 @@ Worksheet Workbook::worksheet(const QString &name) const
     });
 }
 
+QStringList Workbook::worksheetNames() const
+{
+    return guarded("Worksheets.Name", [&] {
+        QStringList names;
+        for (const rtl::OUString &name : d->sheetsByName()->getElementNames())
+            names << toQ(name);
+        return names;
+    });
+}
+
 QList<Worksheet> Workbook::worksheets() const
 {
     return guarded("Worksheets", [&] {
@@ -277,7 +297,7 @@ Worksheet Workbook::activeSheet() const
     return guarded("ActiveSheet", [&] {
         auto data = std::make_shared<WorksheetData>();
         data->book = d;
-        data->sheet = d->view()->getActiveSheet();
+        data->sheet = d->activeSheet();
         return Worksheet(data);
     });
 }
@@ -288,6 +308,7 @@ Worksheet Workbook::add()
         const int index = activeSheet().d->index();
         const QString name = freeSheetName(*this);
         d->doc->getSheets()->insertNewByName(toO(name), sal_Int16(index));
+        d->forgetShownSheet();
         Worksheet sheet(sheetAt(d, index));
         sheet.activate();
         return sheet;
@@ -299,6 +320,7 @@ Worksheet Workbook::addAfter(const Worksheet &after)
     return guarded("Worksheets.Add", [&] {
         const int index = after.d->index() + 1;
         d->doc->getSheets()->insertNewByName(toO(freeSheetName(*this)), sal_Int16(index));
+        d->forgetShownSheet();
         return Worksheet(sheetAt(d, index));
     });
 }
@@ -307,6 +329,7 @@ void Workbook::saveCopyAs(const QString &path) const
 {
     guarded("SaveCopyAs", [&] {
         d->checkOpen();
+        d->showActiveSheet();
         Reference<css::frame::XStorable> storable(d->model, UNO_QUERY_THROW);
         const QString url = QString::fromUtf8(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
         storable->storeToURL(toO(url), props({

@@ -38,6 +38,8 @@ public:
     // Exact name first, then a case-insensitive match as a spreadsheet does.
     Worksheet worksheet(const QString &name) const;
     QList<Worksheet> worksheets() const;
+    // The sheets' names in their order, in one call.
+    QStringList worksheetNames() const;
     Worksheet activeSheet() const;
     // A new empty sheet in front of the active sheet, which it replaces as
     // the active one.

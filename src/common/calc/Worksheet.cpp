@@ -98,10 +98,8 @@ void keepLinkedValues(const WorksheetData &source, const CellRect &rect, const W
 // selection once the sheet is the one shown.
 Reference<css::sheet::XCellRangeAddressable> selectionOn(const WorksheetData &sheet)
 {
-    const auto view = sheet.book->view();
-    if (view->getActiveSheet() != sheet.sheet)
-        view->setActiveSheet(sheet.sheet);
-    const Reference<css::view::XSelectionSupplier> selection(view, UNO_QUERY_THROW);
+    sheet.book->showSheet(sheet.sheet);
+    const Reference<css::view::XSelectionSupplier> selection(sheet.book->view(), UNO_QUERY_THROW);
     return Reference<css::sheet::XCellRangeAddressable>(selection->getSelection(), UNO_QUERY);
 }
 
@@ -147,7 +145,7 @@ void Worksheet::setName(const QString &name)
 void Worksheet::activate()
 {
     guarded("Worksheet.Activate", [&] {
-        d->book->view()->setActiveSheet(d->sheet);
+        d->book->activateSheet(d->sheet);
         parent().activate();
     });
 }
@@ -267,6 +265,7 @@ void Worksheet::remove()
     guarded("Worksheet.Delete", [&] {
         d->book->checkOpen();
         d->book->doc->getSheets()->removeByName(toO(name()));
+        d->book->forgetShownSheet(d->sheet.get());
     });
 }
 
@@ -277,6 +276,7 @@ void Worksheet::copyAfter(const Worksheet &after) const
         Reference<css::sheet::XSpreadsheets2> target(after.d->book->doc->getSheets(), UNO_QUERY_THROW);
         const int index = after.d->index() + 1;
         const sal_Int32 made = target->importSheet(d->book->doc, toO(name()), sal_Int32(index));
+        after.d->book->forgetShownSheet();
         auto copy = std::make_shared<WorksheetData>();
         copy->book = after.d->book;
         copy->sheet.set(after.d->book->sheets()->getByIndex(made), UNO_QUERY_THROW);

@@ -232,6 +232,27 @@ private slots:
         QCOMPARE(copy.range(QStringLiteral("A1")).numberFormat(), QStringLiteral("0.00"));
     }
 
+    // A sheet made active while nobody sees the engine is the one the user
+    // sees once it shows, whatever was selected or made active before it.
+    void activeSheetIsShown()
+    {
+        const QString file = WorkbookFactory(*m_app).write(
+            m_dir.filePath(QStringLiteral("three-sheets.xlsx")),
+            {{QStringLiteral("A"), {{"a"}}}, {QStringLiteral("B"), {{"b"}}}, {QStringLiteral("C"), {{"c"}}}});
+        calc::Workbook book = m_app->open(file);
+        book.worksheet(QStringLiteral("C")).range(QStringLiteral("A1")).select();
+        book.worksheet(QStringLiteral("B")).activate();
+        book.worksheet(QStringLiteral("A")).activate();
+        book.worksheet(QStringLiteral("B")).activate();
+        m_app->setVisible(true);
+        // Read from the engine: a shown instance's view is the user's.
+        QCOMPARE(book.activeSheet().name(), QStringLiteral("B"));
+        m_app->setVisible(false);
+
+        book.worksheet(QStringLiteral("A")).activate();
+        QCOMPARE(m_app->selection().worksheet().name(), QStringLiteral("A"));
+    }
+
     // After a merge the user works in the engine's own window.
     void visibleShowsTheDocumentWindows()
     {
