@@ -115,8 +115,6 @@ bool WorkbookData::hidden() const
     return instance && !instance->visible;
 }
 
-// Sheets are compared by their proxies: the bridge gives one object one
-// proxy, and a comparison through the engine would cost the call saved.
 void WorkbookData::activateSheet(const Reference<css::sheet::XSpreadsheet> &sheet)
 {
     checkOpen();
@@ -151,6 +149,9 @@ void WorkbookData::showSheet(const Reference<css::sheet::XSpreadsheet> &sheet)
             view()->setActiveSheet(sheet);
         return;
     }
+    // Compared by proxy: while a sheet's proxy lives the bridge hands out
+    // that one, and asking the engine would cost the call saved. A sheet
+    // that came with another proxy is shown again, as it always was.
     if (m_shownSheet.get() == sheet.get())
         return;
     view()->setActiveSheet(sheet);
@@ -165,11 +166,9 @@ void WorkbookData::showActiveSheet()
         showSheet(sheet);
 }
 
-void WorkbookData::forgetShownSheet(const css::sheet::XSpreadsheet *removed)
+void WorkbookData::forgetShownSheet()
 {
     m_shownSheet.clear();
-    if (removed && m_activeSheet.get() == removed)
-        m_activeSheet.clear();
 }
 
 int WorksheetData::index() const

@@ -83,9 +83,8 @@ struct WorkbookData
     void showSheet(const uno::Reference<uno::css::sheet::XSpreadsheet> &sheet);
     // Makes the view show the sheet made active last, if it does not yet.
     void showActiveSheet();
-    // After sheets were added or removed the view may show another sheet;
-    // `removed`, if given, can no longer be made active.
-    void forgetShownSheet(const uno::css::sheet::XSpreadsheet *removed = nullptr);
+    // After sheets were added or removed the view may show another sheet.
+    void forgetShownSheet();
 
 private:
     static quint64 nextSerial();

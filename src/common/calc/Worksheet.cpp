@@ -264,8 +264,11 @@ void Worksheet::remove()
 {
     guarded("Worksheet.Delete", [&] {
         d->book->checkOpen();
+        // A sheet made active before is shown first, as it would have been
+        // at once: it may be the one that goes.
+        d->book->showActiveSheet();
         d->book->doc->getSheets()->removeByName(toO(name()));
-        d->book->forgetShownSheet(d->sheet.get());
+        d->book->forgetShownSheet();
     });
 }
 
