@@ -402,17 +402,7 @@ void TestInsertMerge::engineEndsMidMerge()
         ::kill(-pid_t(pid), SIGKILL);
         ::kill(pid_t(pid), SIGKILL);
     };
-    if (whileOpening) {
-        host.view.onValue = [&](int value) {
-            if (value == 2)
-                killEngine();
-        };
-    } else {
-        host.view.onResult = [&](const QString &) {
-            if (host.view.results.size() == 2)
-                killEngine();
-        };
-    }
+    host.view.atRow(2, whileOpening, killEngine);
     QCOMPARE(merge.run(settings), MergeRun::Outcome::Stopped);
 
     QCOMPARE(host.view.results,

@@ -406,17 +406,7 @@ void TestMergeRun::engineEndsMidMerge()
         ::kill(-pid_t(pid), SIGKILL);
         ::kill(pid_t(pid), SIGKILL);
     };
-    if (whileOpening) {
-        host.view.onValue = [&](int value) {
-            if (value == 5)
-                killEngine();
-        };
-    } else {
-        host.view.onResult = [&](const QString &) {
-            if (host.view.results.size() == 5)
-                killEngine();
-        };
-    }
+    host.view.atRow(5, whileOpening, killEngine);
     QCOMPARE(run.run(*makeMerge(), settingsFor(chain, ten)), MergeRun::Outcome::Stopped);
 
     QStringList lines;

@@ -56,6 +56,22 @@ public:
         events << QStringLiteral("caption:") + text;
     }
 
+    // Runs `act` when the merge reaches row n: as the bar moves to it,
+    // before its file opens, or once its result line is shown.
+    void atRow(int n, bool whileOpening, const std::function<void()> &act)
+    {
+        if (whileOpening)
+            onValue = [n, act](int v) {
+                if (v == n)
+                    act();
+            };
+        else
+            onResult = [this, n, act](const QString &) {
+                if (results.size() == n)
+                    act();
+            };
+    }
+
     // Called after every added line, so a test can act in the middle of a
     // merge.
     std::function<void(const QString &)> onResult;
