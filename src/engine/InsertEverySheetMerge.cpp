@@ -122,6 +122,9 @@ void InsertEverySheetMerge::copy(MergeContext &context)
     calc::Workbook &merged = context.merged;
     int count = 0;
     skipOnError([&] { count = context.source.worksheetCount(); });
+    // Each copy goes behind the one before it, so the last sheet is known
+    // without asking.
+    calc::Worksheet last;
     for (int k = 1; k <= count; ++k) {
         skipOnError([&] { context.app.setVisible(false); });
         if (!isChosen(context.settings, k))
@@ -129,9 +132,16 @@ void InsertEverySheetMerge::copy(MergeContext &context)
         calc::Worksheet sheet;
         // The sheet is copied without activating it first: that would only
         // change the source workbook's view, and the source is never saved.
-        if (skipOnError([&] { sheet = context.source.worksheet(k); })) {
-            if (!merged.isNull() && skipOnError([&] { sheet.copyAfter(merged.worksheet(merged.worksheetCount())); }))
-                context.rowsNotFitted += cutToFormat(context);
+        if (skipOnError([&] { sheet = context.source.worksheet(k); }) && !merged.isNull()) {
+            if (last.isNull())
+                skipOnError([&] { last = merged.worksheet(merged.worksheetCount()); });
+            calc::Worksheet copied;
+            if (!last.isNull() && skipOnError([&] { copied = sheet.copyAfter(last); })) {
+                last = copied;
+                context.rowsNotFitted += cutToFormat(context, copied);
+            } else {
+                last = {}; // a refused copy may still have left a sheet
+            }
         }
         // Every copy counts, one the engine refused included.
         m_sheetCounter = qint16(m_sheetCounter + 1);
@@ -151,14 +161,17 @@ void InsertEverySheetMerge::copy(MergeContext &context)
     }
 }
 
-int InsertEverySheetMerge::cutToFormat(MergeContext &context)
+int InsertEverySheetMerge::cutToFormat(const MergeContext &context, calc::Worksheet &copied)
 {
-    // The copy just made is the merged workbook's last sheet. Rows below
-    // the format's last row would vanish when the user saves: they go now,
-    // and the file's line says how many.
+    // Rows below the format's last row would vanish when the user saves:
+    // they go now, and the file's line says how many. A source whose own
+    // format ends there or above has none to lose.
+    int sourceRows = calc::CellAddress::maxRows;
+    skipOnError([&] { sourceRows = context.source.formatRowCount(); });
+    if (sourceRows <= context.mergedRows)
+        return 0;
     int lost = 0;
     skipOnError([&] {
-        const calc::Worksheet copied = context.merged.worksheet(context.merged.worksheetCount());
         const int bottom = copied.usedRange().rect().lastRow;
         if (bottom <= context.mergedRows)
             return;

@@ -8,6 +8,9 @@
 #include <QtGlobal>
 
 class MergeHost;
+namespace calc {
+class Worksheet;
+}
 struct MergeContext;
 
 // Copies every sheet, or the sheets at the chosen positions, of every source
@@ -39,7 +42,7 @@ private:
     MergeRun::Outcome walk(MergeContext &context, const QString &mergedPath);
     // Rows of the sheet just copied that the merged workbook's format cannot
     // keep; removed, and counted.
-    static int cutToFormat(MergeContext &context);
+    static int cutToFormat(const MergeContext &context, calc::Worksheet &copied);
     void prepare(MergeContext &context);
     void walkRow(MergeContext &context);
     void copy(MergeContext &context);

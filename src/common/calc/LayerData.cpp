@@ -34,6 +34,22 @@ Reference<css::sheet::XSpreadsheetView> WorkbookData::view() const
     return m_view;
 }
 
+Reference<css::view::XSelectionSupplier> WorkbookData::selectionSupplier() const
+{
+    if (!m_selectionSupplier.is())
+        m_selectionSupplier.set(view(), UNO_QUERY_THROW);
+    checkOpen();
+    return m_selectionSupplier;
+}
+
+Reference<css::datatransfer::XTransferableSupplier> WorkbookData::transferSupplier() const
+{
+    if (!m_transferSupplier.is())
+        m_transferSupplier.set(view(), UNO_QUERY_THROW);
+    checkOpen();
+    return m_transferSupplier;
+}
+
 quint64 WorkbookData::nextSerial()
 {
     static quint64 last = 0;
@@ -109,6 +125,28 @@ Reference<css::container::XNameAccess> WorkbookData::sheetsByName() const
     return m_sheetsByName;
 }
 
+Reference<css::sheet::XSpreadsheets2> WorkbookData::sheetCopier() const
+{
+    checkOpen();
+    if (!m_sheetCopier.is())
+        m_sheetCopier.set(sheets(), UNO_QUERY_THROW);
+    return m_sheetCopier;
+}
+
+QString WorkbookData::filterName() const
+{
+    checkOpen();
+    if (!m_filterName) {
+        rtl::OUString filter;
+        for (const auto &a : model->getArgs()) {
+            if (a.Name == "FilterName")
+                a.Value >>= filter;
+        }
+        m_filterName = toQ(filter);
+    }
+    return *m_filterName;
+}
+
 bool WorkbookData::hidden() const
 {
     const auto instance = app.lock();
@@ -142,6 +180,8 @@ Reference<css::sheet::XSpreadsheet> WorkbookData::activeSheet() const
 void WorkbookData::showSheet(const Reference<css::sheet::XSpreadsheet> &sheet)
 {
     checkOpen();
+    // Whatever the view is needed for next may read or act on selections.
+    makePendingSelections();
     m_activeSheet.clear();
     if (!hidden()) {
         m_shownSheet.clear();
@@ -164,6 +204,46 @@ void WorkbookData::showActiveSheet()
     const Reference<css::sheet::XSpreadsheet> sheet = m_activeSheet;
     if (sheet.is())
         showSheet(sheet);
+}
+
+void WorkbookData::select(const Reference<css::sheet::XSpreadsheet> &sheet, const CellRect &rect)
+{
+    checkOpen();
+    if (!hidden()) {
+        selectNow(sheet, rect);
+        return;
+    }
+    activateSheet(sheet);
+    forgetPendingSelection(sheet);
+    m_pendingSelections.push_back({sheet, rect});
+}
+
+void WorkbookData::forgetPendingSelection(const Reference<css::sheet::XSpreadsheet> &sheet)
+{
+    std::erase_if(m_pendingSelections, [&](const PendingSelection &p) { return p.sheet.get() == sheet.get(); });
+}
+
+void WorkbookData::selectNow(const Reference<css::sheet::XSpreadsheet> &sheet, const CellRect &rect)
+{
+    forgetPendingSelection(sheet);
+    showSheet(sheet);
+    const auto range =
+        sheet->getCellRangeByPosition(rect.firstColumn - 1, rect.firstRow - 1, rect.lastColumn - 1, rect.lastRow - 1);
+    selectionSupplier()->select(css::uno::Any(range));
+}
+
+void WorkbookData::makePendingSelections()
+{
+    if (m_pendingSelections.empty())
+        return;
+    // Taken out first: each selection shows its sheet, and the sheet made
+    // active last is shown again after them.
+    const std::vector<PendingSelection> pending = std::exchange(m_pendingSelections, {});
+    const Reference<css::sheet::XSpreadsheet> active = m_activeSheet;
+    for (const PendingSelection &p : pending)
+        selectNow(p.sheet, p.rect);
+    if (active.is())
+        showSheet(active);
 }
 
 void WorkbookData::forgetShownSheet()

@@ -11,14 +11,17 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/datatransfer/XTransferable.hpp>
+#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/table/CellRangeAddress.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,9 +60,12 @@ struct WorkbookData
 
     void checkOpen() const;
     uno::Reference<uno::css::sheet::XSpreadsheetView> view() const;
+    uno::Reference<uno::css::view::XSelectionSupplier> selectionSupplier() const;
+    uno::Reference<uno::css::datatransfer::XTransferableSupplier> transferSupplier() const;
     uno::Reference<uno::css::frame::XController> controller() const;
     uno::Reference<uno::css::container::XIndexAccess> sheets() const;
     uno::Reference<uno::css::container::XNameAccess> sheetsByName() const;
+    uno::Reference<uno::css::sheet::XSpreadsheets2> sheetCopier() const;
     uno::Reference<uno::css::util::XNumberFormats> numberFormats() const;
     // The null date as a Julian day; read once, a date system does not
     // change while the layer works on a document.
@@ -68,6 +74,10 @@ struct WorkbookData
     // Whether the number format `key` shows a day (a date, or a date with a
     // time); a time or a duration alone does not.
     bool showsDay(sal_Int32 key) const;
+    // The import filter the document was loaded with, empty for a new one;
+    // read once, as the layer only saves a document in its own format or
+    // saves copies, which leave the document's format as it is.
+    QString filterName() const;
     // Whether the document holds links to other files; read once, as the
     // layer never updates or adds any in a source.
     bool linksOtherFiles() const;
@@ -83,6 +93,12 @@ struct WorkbookData
     void showSheet(const uno::Reference<uno::css::sheet::XSpreadsheet> &sheet);
     // Makes the view show the sheet made active last, if it does not yet.
     void showActiveSheet();
+    // Selects `rect` on `sheet` and makes the sheet active. While the
+    // instance is hidden the selection waits, as an activation does, until
+    // the view is needed: each sheet keeps the last one made on it.
+    void select(const uno::Reference<uno::css::sheet::XSpreadsheet> &sheet, const CellRect &rect);
+    // Selects at once, for what acts on the view's selection.
+    void selectNow(const uno::Reference<uno::css::sheet::XSpreadsheet> &sheet, const CellRect &rect);
     // After sheets were added or removed the view may show another sheet.
     void forgetShownSheet();
 
@@ -92,14 +108,27 @@ private:
     // Every call to the engine is a round trip; a loaded document keeps its
     // view and its sheet container, so they are fetched once.
     mutable uno::Reference<uno::css::sheet::XSpreadsheetView> m_view;
+    mutable uno::Reference<uno::css::view::XSelectionSupplier> m_selectionSupplier;
+    mutable uno::Reference<uno::css::datatransfer::XTransferableSupplier> m_transferSupplier;
     mutable uno::Reference<uno::css::container::XIndexAccess> m_sheets;
     mutable uno::Reference<uno::css::container::XNameAccess> m_sheetsByName;
+    mutable uno::Reference<uno::css::sheet::XSpreadsheets2> m_sheetCopier;
+    mutable std::optional<QString> m_filterName;
     mutable uno::Reference<uno::css::util::XNumberFormats> m_formats;
     mutable std::optional<qint64> m_nullDay;
     mutable QHash<sal_Int32, bool> m_dayFormats;
     mutable std::optional<bool> m_linksOtherFiles;
     mutable uno::Reference<uno::css::sheet::XSpreadsheet> m_shownSheet; // known while hidden
     uno::Reference<uno::css::sheet::XSpreadsheet> m_activeSheet;        // made active, not yet shown
+    struct PendingSelection
+    {
+        uno::Reference<uno::css::sheet::XSpreadsheet> sheet;
+        CellRect rect;
+    };
+    std::vector<PendingSelection> m_pendingSelections;
+
+    void forgetPendingSelection(const uno::Reference<uno::css::sheet::XSpreadsheet> &sheet);
+    void makePendingSelections();
 
     bool hidden() const;
 };

@@ -396,9 +396,7 @@ void Range::select() const
 {
     guarded("Range.Select", [&] {
         const auto &data = *m_sheet.d;
-        data.book->showSheet(data.sheet);
-        Reference<css::view::XSelectionSupplier> supplier(data.book->view(), UNO_QUERY_THROW);
-        supplier->select(css::uno::Any(cellRange(data, m_rect)));
+        data.book->select(data.sheet, m_rect);
     });
 }
 
@@ -442,9 +440,9 @@ void Range::copy() const
 {
     guarded("Range.Copy", [&] {
         const ShownSheet shown(m_sheet);
-        select();
-        Reference<css::datatransfer::XTransferableSupplier> supplier(m_sheet.d->book->view(), UNO_QUERY_THROW);
-        auto transferable = supplier->getTransferable();
+        WorkbookData &book = *m_sheet.d->book;
+        book.selectNow(m_sheet.d->sheet, m_rect);
+        auto transferable = book.transferSupplier()->getTransferable();
         if (!transferable.is())
             throw CalcError(QStringLiteral("The engine gave nothing to copy"));
         CopyBufferData &buffer = CopyBufferData::instance();

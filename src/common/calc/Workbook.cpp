@@ -64,16 +64,6 @@ QString filterForPath(const QString &path)
 
 namespace {
 
-QString filterName(const WorkbookData &book)
-{
-    rtl::OUString filter;
-    for (const auto &a : book.model->getArgs()) {
-        if (a.Name == "FilterName")
-            a.Value >>= filter;
-    }
-    return toQ(filter);
-}
-
 // Cut at a character, never between the two halves of a surrogate pair.
 QString cutTo(const QString &name, int length)
 {
@@ -91,7 +81,7 @@ int Workbook::formatRowCount() const
     return guarded("FileFormat", [&] {
         d->checkOpen();
         // The binary formats (Excel 97 and before) end at row 65536.
-        const QString name = filterName(*d);
+        const QString name = d->filterName();
         if (name.startsWith(QLatin1String("MS Excel 97")) || name.startsWith(QLatin1String("MS Excel 95")) ||
             name.startsWith(QLatin1String("MS Excel 5.0")) || name.startsWith(QLatin1String("MS Excel 4.0")))
             return 65536;
@@ -106,7 +96,7 @@ int Workbook::sheetNameLimit() const
         // Every Excel format ends at 31 characters, and a new workbook, which
         // the engine gives its own format until saved, will be saved in one;
         // a file of the engine's own format keeps any length.
-        if (!d->path.isEmpty() && filterName(*d).startsWith(QLatin1String("calc8")))
+        if (!d->path.isEmpty() && d->filterName().startsWith(QLatin1String("calc8")))
             return std::numeric_limits<int>::max();
         return 31;
     });

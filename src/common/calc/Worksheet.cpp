@@ -99,8 +99,14 @@ void keepLinkedValues(const WorksheetData &source, const CellRect &rect, const W
 Reference<css::sheet::XCellRangeAddressable> selectionOn(const WorksheetData &sheet)
 {
     sheet.book->showSheet(sheet.sheet);
-    const Reference<css::view::XSelectionSupplier> selection(sheet.book->view(), UNO_QUERY_THROW);
-    return Reference<css::sheet::XCellRangeAddressable>(selection->getSelection(), UNO_QUERY);
+    return Reference<css::sheet::XCellRangeAddressable>(sheet.book->selectionSupplier()->getSelection(), UNO_QUERY);
+}
+
+// Without links and with one null date, every copied formula computes what
+// its source showed: no engine call is spent on looking.
+bool showsOtherValues(const WorkbookData &source, const WorkbookData &target)
+{
+    return dayShift(source, target) != 0 || source.linksOtherFiles();
 }
 
 // What a cell of the source showed arrives as it was: linked values kept,
@@ -108,12 +114,10 @@ Reference<css::sheet::XCellRangeAddressable> selectionOn(const WorksheetData &sh
 void keepShownValues(const WorksheetData &source, const CellRect &rect, const WorksheetData &target,
                      const CellRect &landed)
 {
-    const int days = dayShift(*source.book, *target.book);
-    // Without links and with one null date, every copied formula computes
-    // what its source showed: no engine call is spent on looking.
-    if (days != 0 || source.book->linksOtherFiles())
-        keepLinkedValues(source, rect, target, landed);
-    shiftDates(target, landed, days);
+    if (!showsOtherValues(*source.book, *target.book))
+        return;
+    keepLinkedValues(source, rect, target, landed);
+    shiftDates(target, landed, dayShift(*source.book, *target.book));
 }
 
 } // namespace
@@ -236,10 +240,14 @@ void Worksheet::paste()
         const CopyBufferData &buffer = CopyBufferData::instance();
         if (!buffer.transferable.is())
             throw CalcError(QStringLiteral("Nothing to paste"));
-        const Reference<css::sheet::XCellRangeAddressable> at = selectionOn(*d);
-        Reference<css::datatransfer::XTransferableSupplier> supplier(d->book->view(), UNO_QUERY_THROW);
-        supplier->insertTransferable(buffer.transferable);
-        if (at.is() && buffer.sheet && buffer.sheet->book != d->book) {
+        const WorkbookData *from = buffer.sheet ? buffer.sheet->book.get() : nullptr;
+        // Where the block lands is asked only when what it shows must be
+        // looked after; a closed source is left to fail there, as before.
+        const bool keep = from && from != d->book.get() && (from->closed || showsOtherValues(*from, *d->book));
+        d->book->showSheet(d->sheet);
+        const Reference<css::sheet::XCellRangeAddressable> at = keep ? selectionOn(*d) : nullptr;
+        d->book->transferSupplier()->insertTransferable(buffer.transferable);
+        if (at.is()) {
             const auto a = at->getRangeAddress();
             const CellRect landed{a.StartColumn + 1, a.StartRow + 1, a.StartColumn + buffer.rect.columnCount(),
                                   a.StartRow + buffer.rect.rowCount()};
@@ -272,24 +280,28 @@ void Worksheet::remove()
     });
 }
 
-void Worksheet::copyAfter(const Worksheet &after) const
+Worksheet Worksheet::copyAfter(const Worksheet &after) const
 {
-    guarded("Worksheet.Copy", [&] {
+    return guarded("Worksheet.Copy", [&] {
         d->book->checkOpen();
-        Reference<css::sheet::XSpreadsheets2> target(after.d->book->doc->getSheets(), UNO_QUERY_THROW);
-        const int index = after.d->index() + 1;
-        const sal_Int32 made = target->importSheet(d->book->doc, toO(name()), sal_Int32(index));
-        after.d->book->forgetShownSheet();
+        WorkbookData &target = *after.d->book;
+        const QString source = name();
+        const sal_Int32 made =
+            target.sheetCopier()->importSheet(d->book->doc, toO(source), sal_Int32(after.d->index() + 1));
+        target.forgetShownSheet();
         auto copy = std::make_shared<WorksheetData>();
         copy->book = after.d->book;
-        copy->sheet.set(after.d->book->sheets()->getByIndex(made), UNO_QUERY_THROW);
-        const CellRect used = usedRange().rect();
-        keepShownValues(*d, used, *copy, used);
-        keepNameAndVisibility(Worksheet(copy));
+        copy->sheet.set(target.sheets()->getByIndex(made), UNO_QUERY_THROW);
+        if (showsOtherValues(*d->book, target)) {
+            const CellRect used = usedRange().rect();
+            keepShownValues(*d, used, *copy, used);
+        }
+        keepNameAndVisibility(Worksheet(copy), source);
+        return Worksheet(copy);
     });
 }
 
-void Worksheet::keepNameAndVisibility(Worksheet copy) const
+void Worksheet::keepNameAndVisibility(Worksheet copy, const QString &source) const
 {
     // The engine names a copy as it likes, "Name_2" for a taken name, past
     // what the target's format keeps: that sheet would lose its name, or
@@ -298,7 +310,7 @@ void Worksheet::keepNameAndVisibility(Worksheet copy) const
     const Workbook book = copy.parent();
     if (made.size() > book.sheetNameLimit()) {
         Reference<css::container::XNamed> named(copy.d->sheet, UNO_QUERY_THROW);
-        named->setName(toO(book.fittedSheetName(name())));
+        named->setName(toO(book.fittedSheetName(source)));
     }
     // The engine shows every copy; a hidden sheet stays hidden.
     if (!isVisible())

@@ -48,13 +48,14 @@ public:
     void remove();
     // Copies the whole sheet behind `after`, usually a sheet of another
     // workbook; a name taken there is made unique, within the length the
-    // target's format keeps. A hidden sheet's copy is hidden too.
-    void copyAfter(const Worksheet &after) const;
+    // target's format keeps. A hidden sheet's copy is hidden too. Gives the
+    // copy.
+    Worksheet copyAfter(const Worksheet &after) const;
 
     bool operator==(const Worksheet &other) const;
 
 private:
-    void keepNameAndVisibility(Worksheet copy) const;
+    void keepNameAndVisibility(Worksheet copy, const QString &source) const;
 
     friend class Workbook;
     friend class Range;

@@ -253,6 +253,28 @@ private slots:
         QCOMPARE(m_app->selection().worksheet().name(), QStringLiteral("A"));
     }
 
+    // A selection made while the engine is hidden is the one read back and
+    // the one the user finds when the engine is shown.
+    void selectionWhileHiddenIsShown()
+    {
+        const QString file = WorkbookFactory(*m_app).write(
+            m_dir.filePath(QStringLiteral("selections.xlsx")),
+            {{QStringLiteral("A"), {{"a"}}}, {QStringLiteral("B"), {{"b"}}}, {QStringLiteral("C"), {{"c"}}}});
+        calc::Workbook book = m_app->open(file);
+        book.worksheet(QStringLiteral("B")).range(QStringLiteral("B2:C3")).select();
+        const calc::Range read = m_app->selection();
+        QCOMPARE(read.worksheet().name(), QStringLiteral("B"));
+        QCOMPARE(read.address(), QStringLiteral("$B$2:$C$3"));
+
+        book.worksheet(QStringLiteral("A")).range(QStringLiteral("E5")).select();
+        book.worksheet(QStringLiteral("C")).range(QStringLiteral("D4:E6")).select();
+        m_app->setVisible(true);
+        const calc::Range shown = m_app->selection();
+        m_app->setVisible(false);
+        QCOMPARE(shown.worksheet().name(), QStringLiteral("C"));
+        QCOMPARE(shown.address(), QStringLiteral("$D$4:$E$6"));
+    }
+
     // After a merge the user works in the engine's own window.
     void visibleShowsTheDocumentWindows()
     {
