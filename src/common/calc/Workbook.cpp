@@ -36,12 +36,19 @@ std::shared_ptr<WorksheetData> sheetAt(const std::shared_ptr<WorkbookData> &book
 }
 
 // A name for a new sheet that no sheet bears yet, in any letter case.
-QString freeSheetName(const Workbook &book)
+// The names of the sheets in their order, in lower case: one call for all.
+QStringList takenNames(const WorkbookData &book)
 {
     QStringList taken;
-    for (const Worksheet &s : book.worksheets())
-        taken.append(s.name().toLower());
-    for (int n = book.worksheetCount() + 1;; ++n) {
+    for (const rtl::OUString &name : book.sheetsByName()->getElementNames())
+        taken << toQ(name).toLower();
+    return taken;
+}
+
+QString freeSheetName(const WorkbookData &book)
+{
+    const QStringList taken = takenNames(book);
+    for (qsizetype n = taken.size() + 1;; ++n) {
         const QString name = QStringLiteral("Sheet%1").arg(n);
         if (!taken.contains(name.toLower()))
             return name;
@@ -105,9 +112,7 @@ int Workbook::sheetNameLimit() const
 QString Workbook::fittedSheetName(const QString &wanted) const
 {
     const int limit = sheetNameLimit();
-    QStringList taken;
-    for (const Worksheet &s : worksheets())
-        taken.append(s.name().toLower());
+    const QStringList taken = guarded("Worksheets.Name", [&] { return takenNames(*d); });
     QString name = cutTo(wanted, limit);
     // The suffix takes the place of the name's last characters, as the
     // name may grow no longer.
@@ -296,7 +301,7 @@ Worksheet Workbook::add()
 {
     return guarded("Worksheets.Add", [&] {
         const int index = activeSheet().d->index();
-        const QString name = freeSheetName(*this);
+        const QString name = freeSheetName(*d);
         d->doc->getSheets()->insertNewByName(toO(name), sal_Int16(index));
         d->forgetShownSheet();
         Worksheet sheet(sheetAt(d, index));
@@ -309,7 +314,7 @@ Worksheet Workbook::addAfter(const Worksheet &after)
 {
     return guarded("Worksheets.Add", [&] {
         const int index = after.d->index() + 1;
-        d->doc->getSheets()->insertNewByName(toO(freeSheetName(*this)), sal_Int16(index));
+        d->doc->getSheets()->insertNewByName(toO(freeSheetName(*d)), sal_Int16(index));
         d->forgetShownSheet();
         return Worksheet(sheetAt(d, index));
     });
