@@ -228,7 +228,7 @@ std::vector<NumberFormatGroup> readNumberFormats(const WorksheetData &from, cons
             a.StartRow += rowShift;
             a.EndRow += rowShift;
         }
-        read.push_back({mapper.map(key), addresses});
+        read.push_back({guarded("NumberFormats.Map", [&] { return mapper.map(key); }), addresses});
     }
     return read;
 }

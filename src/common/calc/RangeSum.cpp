@@ -132,7 +132,7 @@ void RangeSum::add(const Range &source)
                 d->reached[size_t(r)][size_t(c)] = 1;
             }
         }
-        d->keepFormats(readNumberFormats(from, src, *d->target, dst));
+        d->keepFormats(guarded("Range.NumberFormat", [&] { return readNumberFormats(from, src, *d->target, dst); }));
     });
 }
 
