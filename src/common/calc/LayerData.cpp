@@ -36,17 +36,17 @@ Reference<css::sheet::XSpreadsheetView> WorkbookData::view() const
 
 Reference<css::view::XSelectionSupplier> WorkbookData::selectionSupplier() const
 {
+    checkOpen();
     if (!m_selectionSupplier.is())
         m_selectionSupplier.set(view(), UNO_QUERY_THROW);
-    checkOpen();
     return m_selectionSupplier;
 }
 
 Reference<css::datatransfer::XTransferableSupplier> WorkbookData::transferSupplier() const
 {
+    checkOpen();
     if (!m_transferSupplier.is())
         m_transferSupplier.set(view(), UNO_QUERY_THROW);
-    checkOpen();
     return m_transferSupplier;
 }
 
@@ -200,6 +200,7 @@ void WorkbookData::showSheet(const Reference<css::sheet::XSpreadsheet> &sheet)
 
 void WorkbookData::showActiveSheet()
 {
+    makePendingSelections();
     // A copy: showing it lets go of the sheet made active.
     const Reference<css::sheet::XSpreadsheet> sheet = m_activeSheet;
     if (sheet.is())

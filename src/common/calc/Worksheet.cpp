@@ -246,8 +246,11 @@ void Worksheet::paste()
         // Where the block lands is asked only when what it shows must be
         // looked after; a closed source is left to fail there, as before.
         const bool keep = from && from != d->book.get() && (from->closed || showsOtherValues(*from, *d->book));
-        d->book->showSheet(d->sheet);
-        const Reference<css::sheet::XCellRangeAddressable> at = keep ? selectionOn(*d) : nullptr;
+        Reference<css::sheet::XCellRangeAddressable> at;
+        if (keep)
+            at = selectionOn(*d);
+        else
+            d->book->showSheet(d->sheet);
         d->book->transferSupplier()->insertTransferable(buffer.transferable);
         if (at.is()) {
             const auto a = at->getRangeAddress();
