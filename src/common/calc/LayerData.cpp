@@ -11,6 +11,19 @@ namespace calc {
 
 using namespace uno;
 
+namespace {
+
+// The interface kept in `cache`, asked of what `from` gives the first time
+// only: each later use then costs no round trip.
+template <class T, class F> const Reference<T> &kept(Reference<T> &cache, F &&from)
+{
+    if (!cache.is())
+        cache.set(from(), UNO_QUERY_THROW);
+    return cache;
+}
+
+} // namespace
+
 void WorkbookData::checkOpen() const
 {
     if (closed)
@@ -29,25 +42,19 @@ Reference<css::frame::XController> WorkbookData::controller() const
 Reference<css::sheet::XSpreadsheetView> WorkbookData::view() const
 {
     checkOpen();
-    if (!m_view.is())
-        m_view.set(controller(), UNO_QUERY_THROW);
-    return m_view;
+    return kept(m_view, [&] { return controller(); });
 }
 
 Reference<css::view::XSelectionSupplier> WorkbookData::selectionSupplier() const
 {
     checkOpen();
-    if (!m_selectionSupplier.is())
-        m_selectionSupplier.set(view(), UNO_QUERY_THROW);
-    return m_selectionSupplier;
+    return kept(m_selectionSupplier, [&] { return view(); });
 }
 
 Reference<css::datatransfer::XTransferableSupplier> WorkbookData::transferSupplier() const
 {
     checkOpen();
-    if (!m_transferSupplier.is())
-        m_transferSupplier.set(view(), UNO_QUERY_THROW);
-    return m_transferSupplier;
+    return kept(m_transferSupplier, [&] { return view(); });
 }
 
 quint64 WorkbookData::nextSerial()
@@ -112,25 +119,19 @@ bool WorkbookData::linksOtherFiles() const
 Reference<css::container::XIndexAccess> WorkbookData::sheets() const
 {
     checkOpen();
-    if (!m_sheets.is())
-        m_sheets.set(doc->getSheets(), UNO_QUERY_THROW);
-    return m_sheets;
+    return kept(m_sheets, [&] { return doc->getSheets(); });
 }
 
 Reference<css::container::XNameAccess> WorkbookData::sheetsByName() const
 {
     checkOpen();
-    if (!m_sheetsByName.is())
-        m_sheetsByName.set(sheets(), UNO_QUERY_THROW);
-    return m_sheetsByName;
+    return kept(m_sheetsByName, [&] { return sheets(); });
 }
 
 Reference<css::sheet::XSpreadsheets2> WorkbookData::sheetCopier() const
 {
     checkOpen();
-    if (!m_sheetCopier.is())
-        m_sheetCopier.set(sheets(), UNO_QUERY_THROW);
-    return m_sheetCopier;
+    return kept(m_sheetCopier, [&] { return sheets(); });
 }
 
 QString WorkbookData::filterName() const
