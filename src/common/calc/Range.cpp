@@ -454,7 +454,7 @@ void Range::copy() const
 
 void Range::copyTo(const Range &destination) const
 {
-    guarded("Range.Copy", [&] {
+    guarded("Range.CopyTo", [&] {
         const auto &to = *destination.m_sheet.d;
         if (to.book != m_sheet.d->book)
             throw CalcError(QStringLiteral("A copy by range stays within one workbook"));
