@@ -161,7 +161,7 @@ void InsertEverySheetMerge::copy(MergeContext &context)
     }
 }
 
-int InsertEverySheetMerge::cutToFormat(const MergeContext &context, calc::Worksheet &copied)
+int InsertEverySheetMerge::cutToFormat(const MergeContext &context, const calc::Worksheet &copied)
 {
     // Rows below the format's last row would vanish when the user saves:
     // they go now, and the file's line says how many. A source whose own

@@ -42,7 +42,7 @@ private:
     MergeRun::Outcome walk(MergeContext &context, const QString &mergedPath);
     // Rows of the sheet just copied that the merged workbook's format cannot
     // keep; removed, and counted.
-    static int cutToFormat(const MergeContext &context, calc::Worksheet &copied);
+    static int cutToFormat(const MergeContext &context, const calc::Worksheet &copied);
     void prepare(MergeContext &context);
     void walkRow(MergeContext &context);
     void copy(MergeContext &context);

@@ -35,7 +35,6 @@ std::shared_ptr<WorksheetData> sheetAt(const std::shared_ptr<WorkbookData> &book
     return data;
 }
 
-// A name for a new sheet that no sheet bears yet, in any letter case.
 // The names of the sheets in their order, in lower case: one call for all.
 QStringList takenNames(const WorkbookData &book)
 {
@@ -45,6 +44,7 @@ QStringList takenNames(const WorkbookData &book)
     return taken;
 }
 
+// A name for a new sheet that no sheet bears yet, in any letter case.
 QString freeSheetName(const WorkbookData &book)
 {
     const QStringList taken = takenNames(book);

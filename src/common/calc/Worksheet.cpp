@@ -137,10 +137,10 @@ void Worksheet::setName(const QString &name)
         if (!validSheetName(name, parent().sheetNameLimit()))
             throw CalcError(QStringLiteral("A sheet cannot be named %1").arg(name));
         // The names come in the sheets' order, all in one call.
-        const auto names = d->book->sheetsByName()->getElementNames();
+        const QStringList names = parent().worksheetNames();
         const int self = d->index();
-        for (sal_Int32 i = 0; i < names.getLength(); ++i) {
-            if (i != self && toQ(names[i]).compare(name, Qt::CaseInsensitive) == 0)
+        for (int i = 0; i < names.size(); ++i) {
+            if (i != self && names.at(i).compare(name, Qt::CaseInsensitive) == 0)
                 throw CalcError(QStringLiteral("Another sheet is named %1 already").arg(name));
         }
         Reference<css::container::XNamed> named(d->sheet, UNO_QUERY_THROW);
