@@ -26,6 +26,7 @@ MergeMode::Frame SumByNameMerge::frame() const
 void SumByNameMerge::prepare(MergeContext &context)
 {
     m_sums.clear();
+    m_targets.clear();
     m_targetNames.clear();
     calc::Workbook &merged = context.merged;
     if (merged.isNull())
@@ -79,7 +80,7 @@ void SumByNameMerge::pasteInFull(MergeContext &context, calc::Worksheet &source,
         return;
     skipOnError([&] { context.merged.activate(); });
     calc::Worksheet target;
-    if (!skipOnError([&] { target = m_targetNames.find(context.merged, name); }))
+    if (!skipOnError([&] { target = targetSheet(context, name); }))
         return;
     skipOnError([&] { target.activate(); });
     skipOnError([&] { target.range(topLeft).select(); });
@@ -94,7 +95,7 @@ void SumByNameMerge::addValues(MergeContext &context, calc::Worksheet &source, c
     if (context.merged.isNull())
         return;
     calc::Worksheet target;
-    if (!skipOnError([&] { target = m_targetNames.find(context.merged, name); }))
+    if (!skipOnError([&] { target = targetSheet(context, name); }))
         return;
     skipOnError([&] { target.activate(); });
     skipOnError([&] { target.range(topLeft).select(); });
@@ -107,6 +108,20 @@ void SumByNameMerge::addValues(MergeContext &context, calc::Worksheet &source, c
     if (sum == m_sums.end())
         sum = m_sums.insert(name, calc::RangeSum(target));
     skipOnError([&] { sum->add(source.range(block)); });
+}
+
+calc::Worksheet SumByNameMerge::targetSheet(MergeContext &context, const QString &name)
+{
+    // Every lookup gives a new handle on the sheet, and a selection waiting
+    // on one handle is not known to be on the same sheet as another's: each
+    // file's selection would wait beside the last one, and all be made when
+    // the workbook is shown.
+    const auto kept = m_targets.constFind(name);
+    if (kept != m_targets.constEnd())
+        return *kept;
+    const calc::Worksheet sheet = m_targetNames.find(context.merged, name);
+    m_targets.insert(name, sheet);
+    return sheet;
 }
 
 void SumByNameMerge::writeSums()

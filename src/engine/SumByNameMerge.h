@@ -3,13 +3,11 @@
 #include "MergeMode.h"
 #include "RangeSum.h"
 #include "TargetSheetNames.h"
+#include "Worksheet.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
-
-namespace calc {
-class Worksheet;
-}
 
 // Adds up the same-named sheets of every source workbook, cell by cell: the
 // first file of the list is pasted in full, every later file's values are
@@ -27,9 +25,12 @@ public:
 private:
     void pasteInFull(MergeContext &context, calc::Worksheet &source, const QString &block, const QString &name);
     void addValues(MergeContext &context, calc::Worksheet &source, const QString &block, const QString &name);
+    // The merged workbook's sheet of the chosen name, looked up once.
+    calc::Worksheet targetSheet(MergeContext &context, const QString &name);
     void writeSums();
 
     // The later files' sums of each chosen name, written in the finish step.
     QMap<QString, calc::RangeSum> m_sums;
+    QHash<QString, calc::Worksheet> m_targets;
     TargetSheetNames m_targetNames;
 };

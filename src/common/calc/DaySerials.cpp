@@ -1,11 +1,11 @@
 #include "DaySerials.h"
 
+#include "PasteSupport.h"
+
 #include <algorithm>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
-#include <com/sun/star/sheet/XSheetCellRanges.hpp>
-#include <com/sun/star/sheet/XUniqueCellFormatRangesSupplier.hpp>
 
 namespace calc {
 
@@ -49,15 +49,10 @@ std::vector<CellRect> dateCells(const WorksheetData &sheet, const CellRect &rect
     if (!found.hasElements())
         return dates;
     // A time alone passes that test too: the cells' number formats tell.
-    const auto groups =
-        Reference<css::sheet::XUniqueCellFormatRangesSupplier>(range, UNO_QUERY_THROW)->getUniqueCellFormatRanges();
-    for (sal_Int32 g = 0; g < groups->getCount(); ++g) {
-        const Reference<css::sheet::XSheetCellRanges> group(groups->getByIndex(g), UNO_QUERY_THROW);
-        sal_Int32 key = 0;
-        Reference<css::beans::XPropertySet>(group, UNO_QUERY_THROW)->getPropertyValue("NumberFormat") >>= key;
-        if (!sheet.book->showsDay(key))
+    for (const NumberFormatGroup &group : numberFormatGroups(range)) {
+        if (!sheet.book->showsDay(group.key))
             continue;
-        for (const auto &a : group->getRangeAddresses()) {
+        for (const auto &a : group.addresses) {
             for (const auto &b : found) {
                 CellRect common;
                 if (overlap(rectOf(a), rectOf(b), &common))

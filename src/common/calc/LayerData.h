@@ -57,6 +57,8 @@ struct WorkbookData
     // Number formats of other documents already brought into this one: the
     // other document's serial and format key, and the key here.
     QHash<QPair<quint64, sal_Int32>, sal_Int32> importedFormats;
+    // The keys here of the format codes brought in, with their locales.
+    QHash<QString, sal_Int32> formatKeysByCode;
 
     void checkOpen() const;
     uno::Reference<uno::css::sheet::XSpreadsheetView> view() const;

@@ -10,16 +10,20 @@
 
 namespace calc {
 
-// Target cells that take one number format: the key in the target
-// document and where the cells stand there.
+// Cells that take one number format: its key and where the cells stand.
 struct NumberFormatGroup
 {
     sal_Int32 key = 0;
     uno::css::uno::Sequence<uno::css::table::CellRangeAddress> addresses;
 };
 
+// The cells of `range` by number format: the key in the range's own
+// document and where the cells stand.
+std::vector<NumberFormatGroup> numberFormatGroups(const uno::Reference<uno::css::table::XCellRange> &range);
+
 // The number formats of the cells of `src`, mapped into the target document,
-// for the cells of `dst` they would go onto.
+// for the cells of `dst` they would go onto; the sheet of `to` is named in
+// the addresses when they are written.
 std::vector<NumberFormatGroup> readNumberFormats(const WorksheetData &from, const CellRect &src,
                                                  const WorksheetData &to, const CellRect &dst);
 void writeNumberFormats(const WorksheetData &to, const std::vector<NumberFormatGroup> &groups);

@@ -183,10 +183,19 @@ public:
             css::lang::Locale locale;
             props->getPropertyValue("FormatString") >>= code;
             props->getPropertyValue("Locale") >>= locale;
-            const auto target = m_to.numberFormats();
-            mapped = target->queryKey(code, locale, false);
-            if (mapped < 0)
-                mapped = target->addNew(code, locale);
+            // Each source numbers its formats its own way, but the files
+            // of one kind bring the same few codes over and over.
+            const QString byCode = toQ(code + "\n" + locale.Language + "-" + locale.Country + "-" + locale.Variant);
+            const auto known = m_to.formatKeysByCode.constFind(byCode);
+            if (known != m_to.formatKeysByCode.constEnd()) {
+                mapped = *known;
+            } else {
+                const auto target = m_to.numberFormats();
+                mapped = target->queryKey(code, locale, false);
+                if (mapped < 0)
+                    mapped = target->addNew(code, locale);
+                m_to.formatKeysByCode.insert(byCode, mapped);
+            }
         } catch (const css::uno::Exception &) {
             return 0; // not remembered: the next block tries again
         }
@@ -202,41 +211,57 @@ private:
 
 } // namespace
 
+std::vector<NumberFormatGroup> numberFormatGroups(const Reference<css::table::XCellRange> &range)
+{
+    // The engine groups the cells by equal formatting, so a range costs a
+    // few calls per distinct format instead of some per cell.
+    const auto groups =
+        Reference<css::sheet::XUniqueCellFormatRangesSupplier>(range, UNO_QUERY_THROW)->getUniqueCellFormatRanges();
+    std::vector<NumberFormatGroup> read;
+    const sal_Int32 count = groups->getCount();
+    read.reserve(size_t(std::max<sal_Int32>(count, 0)));
+    for (sal_Int32 g = 0; g < count; ++g) {
+        // Taken as the type the engine hands a group out as: asking it for
+        // another of its interfaces first would cost a call per group.
+        Reference<css::sheet::XSheetCellRangeContainer> group;
+        if (!(groups->getByIndex(g) >>= group) || !group.is())
+            throw CalcError(QStringLiteral("A format group without its cells"));
+        sal_Int32 key = 0;
+        Reference<css::beans::XPropertySet>(group, UNO_QUERY_THROW)->getPropertyValue("NumberFormat") >>= key;
+        read.push_back({key, group->getRangeAddresses()});
+    }
+    return read;
+}
+
 std::vector<NumberFormatGroup> readNumberFormats(const WorksheetData &from, const CellRect &src,
                                                  const WorksheetData &to, const CellRect &dst)
 {
     NumberFormatMapper mapper(*from.book, *to.book);
-    // The engine groups the block's cells by equal formatting, so a block
-    // costs a few calls per distinct format instead of some per cell.
-    Reference<css::sheet::XUniqueCellFormatRangesSupplier> supplier(cellRange(from, src), UNO_QUERY_THROW);
-    const auto groups = supplier->getUniqueCellFormatRanges();
+    std::vector<NumberFormatGroup> read = numberFormatGroups(cellRange(from, src));
     const int rowShift = dst.firstRow - src.firstRow;
     const int columnShift = dst.firstColumn - src.firstColumn;
-    const sal_Int16 targetSheet = sal_Int16(to.index());
-    std::vector<NumberFormatGroup> read;
-    const sal_Int32 count = groups->getCount();
-    for (sal_Int32 g = 0; g < count; ++g) {
-        Reference<css::sheet::XSheetCellRanges> group(groups->getByIndex(g), UNO_QUERY_THROW);
-        sal_Int32 key = 0;
-        Reference<css::beans::XPropertySet>(group, UNO_QUERY_THROW)->getPropertyValue("NumberFormat") >>= key;
-        auto addresses = group->getRangeAddresses();
-        for (sal_Int32 i = 0; i < addresses.getLength(); ++i) {
-            auto &a = addresses.getArray()[i];
-            a.Sheet = targetSheet;
+    for (NumberFormatGroup &group : read) {
+        for (sal_Int32 i = 0; i < group.addresses.getLength(); ++i) {
+            auto &a = group.addresses.getArray()[i];
             a.StartColumn += columnShift;
             a.EndColumn += columnShift;
             a.StartRow += rowShift;
             a.EndRow += rowShift;
         }
-        read.push_back({guarded("NumberFormats.Map", [&] { return mapper.map(key); }), addresses});
+        group.key = guarded("NumberFormats.Map", [&] { return mapper.map(group.key); });
     }
     return read;
 }
 
 void writeNumberFormats(const WorksheetData &to, const std::vector<NumberFormatGroup> &groups)
 {
+    if (groups.empty())
+        return;
     const Reference<css::lang::XMultiServiceFactory> factory(to.book->doc, UNO_QUERY_THROW);
-    for (const NumberFormatGroup &group : groups) {
+    const sal_Int16 sheet = sal_Int16(to.index());
+    for (NumberFormatGroup group : groups) {
+        for (sal_Int32 i = 0; i < group.addresses.getLength(); ++i)
+            group.addresses.getArray()[i].Sheet = sheet;
         // A group is often many small rectangles: gather them on the target
         // and set the format once.
         Reference<css::sheet::XSheetCellRangeContainer> target(

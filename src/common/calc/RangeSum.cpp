@@ -74,7 +74,6 @@ struct RangeSumData
     // The kept keys as groups of column runs, one group per key.
     std::vector<NumberFormatGroup> formatGroups() const
     {
-        const sal_Int16 sheet = sal_Int16(target->index());
         std::map<sal_Int32, std::vector<css::table::CellRangeAddress>> byKey;
         for (int c = 0; c < columns; ++c) {
             for (int r = 0; r < rows;) {
@@ -84,7 +83,6 @@ struct RangeSumData
                     ++bottom;
                 if (key >= 0) {
                     css::table::CellRangeAddress a;
-                    a.Sheet = sheet;
                     a.StartColumn = a.EndColumn = c;
                     a.StartRow = r;
                     a.EndRow = bottom;
