@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QMutex>
 #include <algorithm>
 
 namespace calc {
@@ -15,18 +16,22 @@ struct Totals
 };
 
 bool enabled = false;
-int depth = 0;
+// Calls made side by side count on their own threads.
+thread_local int depth = 0;
+QMutex tableLock;
 QHash<QPair<QByteArray, bool>, Totals> &totals()
 {
     static QHash<QPair<QByteArray, bool>, Totals> table;
     return table;
 }
 
-QElapsedTimer &clock()
+const QElapsedTimer &clock()
 {
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
+    static const QElapsedTimer timer = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
     return timer;
 }
 
@@ -44,6 +49,7 @@ bool CallStats::isEnabled()
 
 QList<CallStats::Entry> CallStats::take()
 {
+    const QMutexLocker locked(&tableLock);
     QList<Entry> entries;
     for (auto it = totals().cbegin(); it != totals().cend(); ++it)
         entries.append({QString::fromLatin1(it.key().first), it.key().second, it->calls, it->ns / 1e6});
@@ -67,9 +73,11 @@ CallStats::~CallStats()
     if (!m_what)
         return;
     --depth;
+    const qint64 ns = clock().nsecsElapsed() - m_start;
+    const QMutexLocker locked(&tableLock);
     Totals &t = totals()[{QByteArray(m_what), m_nested}];
     ++t.calls;
-    t.ns += clock().nsecsElapsed() - m_start;
+    t.ns += ns;
 }
 
 } // namespace calc

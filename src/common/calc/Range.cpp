@@ -3,6 +3,7 @@
 #include "DaySerials.h"
 #include "LayerData.h"
 #include "PasteSupport.h"
+#include "SideBySide.h"
 #include "Workbook.h"
 
 #include <QHash>
@@ -168,6 +169,36 @@ public:
     {
     }
 
+    // Reads the codes of the groups' keys not mapped yet, side by side: a
+    // code costs three calls one after another.
+    void learn(const std::vector<NumberFormatGroup> &groups)
+    {
+        if (m_same)
+            return;
+        std::vector<sal_Int32> unknown;
+        for (const NumberFormatGroup &group : groups) {
+            if (!m_to.importedFormats.contains({m_from.serial, group.key}) && !m_codes.contains(group.key) &&
+                std::find(unknown.cbegin(), unknown.cend(), group.key) == unknown.cend())
+                unknown.push_back(group.key);
+        }
+        if (unknown.empty())
+            return;
+        const auto formats = m_from.numberFormats();
+        const auto codes = sideBySide<Code>(int(unknown.size()), [&](int i) {
+            Code code;
+            try {
+                const auto props = formats->getByKey(unknown[size_t(i)]);
+                props->getPropertyValue("FormatString") >>= code.code;
+                props->getPropertyValue("Locale") >>= code.locale;
+                code.known = true;
+            } catch (const css::uno::Exception &) {
+            }
+            return code;
+        });
+        for (size_t i = 0; i < unknown.size(); ++i)
+            m_codes.insert(unknown[i], codes[i]);
+    }
+
     sal_Int32 map(sal_Int32 key)
     {
         if (m_same)
@@ -176,37 +207,46 @@ public:
         const auto hit = m_to.importedFormats.constFind(origin);
         if (hit != m_to.importedFormats.constEnd())
             return *hit;
-        sal_Int32 mapped = 0;
-        try {
-            const auto props = m_from.numberFormats()->getByKey(key);
-            rtl::OUString code;
-            css::lang::Locale locale;
-            props->getPropertyValue("FormatString") >>= code;
-            props->getPropertyValue("Locale") >>= locale;
-            // Each source numbers its formats its own way, but the files
-            // of one kind bring the same few codes over and over.
-            const QString byCode = toQ(code + "\n" + locale.Language + "-" + locale.Country + "-" + locale.Variant);
-            const auto known = m_to.formatKeysByCode.constFind(byCode);
-            if (known != m_to.formatKeysByCode.constEnd()) {
-                mapped = *known;
-            } else {
-                const auto target = m_to.numberFormats();
-                mapped = target->queryKey(code, locale, false);
-                if (mapped < 0)
-                    mapped = target->addNew(code, locale);
-                m_to.formatKeysByCode.insert(byCode, mapped);
-            }
-        } catch (const css::uno::Exception &) {
+        if (!m_codes.contains(key))
+            learn({{key, {}}});
+        const Code code = m_codes.value(key);
+        if (!code.known)
             return 0; // not remembered: the next block tries again
+        // Each source numbers its formats its own way, but the files of one
+        // kind bring the same few codes over and over.
+        const auto &locale = code.locale;
+        const QString byCode = toQ(code.code + "\n" + locale.Language + "-" + locale.Country + "-" + locale.Variant);
+        sal_Int32 mapped = 0;
+        const auto known = m_to.formatKeysByCode.constFind(byCode);
+        if (known != m_to.formatKeysByCode.constEnd()) {
+            mapped = *known;
+        } else {
+            try {
+                const auto target = m_to.numberFormats();
+                mapped = target->queryKey(code.code, locale, false);
+                if (mapped < 0)
+                    mapped = target->addNew(code.code, locale);
+            } catch (const css::uno::Exception &) {
+                return 0;
+            }
+            m_to.formatKeysByCode.insert(byCode, mapped);
         }
         m_to.importedFormats.insert(origin, mapped);
         return mapped;
     }
 
 private:
+    struct Code
+    {
+        rtl::OUString code;
+        css::lang::Locale locale;
+        bool known = false;
+    };
+
     const WorkbookData &m_from;
     WorkbookData &m_to;
     bool m_same;
+    QHash<sal_Int32, Code> m_codes;
 };
 
 } // namespace
@@ -217,10 +257,9 @@ std::vector<NumberFormatGroup> numberFormatGroups(const Reference<css::table::XC
     // few calls per distinct format instead of some per cell.
     const auto groups =
         Reference<css::sheet::XUniqueCellFormatRangesSupplier>(range, UNO_QUERY_THROW)->getUniqueCellFormatRanges();
-    std::vector<NumberFormatGroup> read;
-    const sal_Int32 count = groups->getCount();
-    read.reserve(size_t(std::max<sal_Int32>(count, 0)));
-    for (sal_Int32 g = 0; g < count; ++g) {
+    // A group costs four calls one after another; the groups are read side
+    // by side.
+    return sideBySide<NumberFormatGroup>(groups->getCount(), [&](int g) {
         // Taken as the type the engine hands a group out as: asking it for
         // another of its interfaces first would cost a call per group.
         Reference<css::sheet::XSheetCellRangeContainer> group;
@@ -228,9 +267,8 @@ std::vector<NumberFormatGroup> numberFormatGroups(const Reference<css::table::XC
             throw CalcError(QStringLiteral("A format group without its cells"));
         sal_Int32 key = 0;
         Reference<css::beans::XPropertySet>(group, UNO_QUERY_THROW)->getPropertyValue("NumberFormat") >>= key;
-        read.push_back({key, group->getRangeAddresses()});
-    }
-    return read;
+        return NumberFormatGroup{key, group->getRangeAddresses()};
+    });
 }
 
 std::vector<NumberFormatGroup> readNumberFormats(const WorksheetData &from, const CellRect &src,
@@ -238,6 +276,7 @@ std::vector<NumberFormatGroup> readNumberFormats(const WorksheetData &from, cons
 {
     NumberFormatMapper mapper(*from.book, *to.book);
     std::vector<NumberFormatGroup> read = numberFormatGroups(cellRange(from, src));
+    mapper.learn(read);
     const int rowShift = dst.firstRow - src.firstRow;
     const int columnShift = dst.firstColumn - src.firstColumn;
     for (NumberFormatGroup &group : read) {

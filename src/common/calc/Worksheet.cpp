@@ -3,6 +3,7 @@
 #include "DaySerials.h"
 #include "LayerData.h"
 #include "Range.h"
+#include "SideBySide.h"
 #include "Workbook.h"
 
 #include <com/sun/star/container/XNamed.hpp>
@@ -290,7 +291,15 @@ Worksheet Worksheet::copyAfter(const Worksheet &after) const
     return guarded("Worksheet.Copy", [&] {
         d->book->checkOpen();
         WorkbookData &target = *after.d->book;
-        const QString source = name();
+        // Two questions about the source that need not wait for each other.
+        QString source;
+        bool visible = true;
+        runSideBySide(2, [&](int i) {
+            if (i == 0)
+                source = name();
+            else
+                visible = isVisible();
+        });
         const sal_Int32 made =
             target.sheetCopier()->importSheet(d->book->doc, toO(source), sal_Int32(after.d->index() + 1));
         target.forgetShownSheet();
@@ -301,12 +310,12 @@ Worksheet Worksheet::copyAfter(const Worksheet &after) const
             const CellRect used = usedRange().rect();
             keepShownValues(*d, used, *copy, used);
         }
-        keepNameAndVisibility(Worksheet(copy), source);
+        keepNameAndVisibility(Worksheet(copy), source, visible);
         return Worksheet(copy);
     });
 }
 
-void Worksheet::keepNameAndVisibility(Worksheet copy, const QString &source) const
+void Worksheet::keepNameAndVisibility(Worksheet copy, const QString &source, bool visible) const
 {
     // The engine names a copy as it likes, "Name_2" for a taken name, past
     // what the target's format keeps: that sheet would lose its name, or
@@ -318,7 +327,7 @@ void Worksheet::keepNameAndVisibility(Worksheet copy, const QString &source) con
         named->setName(toO(book.fittedSheetName(source)));
     }
     // The engine shows every copy; a hidden sheet stays hidden.
-    if (!isVisible())
+    if (!visible)
         copy.setVisible(false);
 }
 

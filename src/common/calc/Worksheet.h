@@ -55,7 +55,7 @@ public:
     bool operator==(const Worksheet &other) const;
 
 private:
-    void keepNameAndVisibility(Worksheet copy, const QString &source) const;
+    void keepNameAndVisibility(Worksheet copy, const QString &source, bool visible) const;
 
     friend class Workbook;
     friend class Range;
