@@ -3,7 +3,6 @@
 #include "DaySerials.h"
 #include "PasteSupport.h"
 #include "Range.h"
-#include "SideBySide.h"
 
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
@@ -114,16 +113,7 @@ void RangeSum::add(const Range &source)
         const CellRect src = source.rect();
         const CellRect dst{1, 1, src.columnCount(), src.rowCount()};
         const auto &from = *source.worksheet().d;
-        // The values and the number formats are read side by side; the
-        // formats on this thread, where they are mapped into the target.
-        css::uno::Sequence<css::uno::Sequence<css::uno::Any>> incoming;
-        std::vector<NumberFormatGroup> formats;
-        runSideBySide(2, [&](int i) {
-            if (i == 0)
-                formats = guarded("Range.NumberFormat", [&] { return readNumberFormats(from, src, *d->target, dst); });
-            else
-                incoming = Reference<css::sheet::XCellRangeData>(cellRange(from, src), UNO_QUERY_THROW)->getDataArray();
-        });
+        auto incoming = Reference<css::sheet::XCellRangeData>(cellRange(from, src), UNO_QUERY_THROW)->getDataArray();
         // A date adds as the number its day has in the merged workbook.
         shiftDates(incoming, from, src, dayShift(*from.book, *d->target->book));
         d->grow(dst.lastRow, dst.lastColumn);
@@ -140,7 +130,7 @@ void RangeSum::add(const Range &source)
                 d->reached[size_t(r)][size_t(c)] = 1;
             }
         }
-        d->keepFormats(formats);
+        d->keepFormats(guarded("Range.NumberFormat", [&] { return readNumberFormats(from, src, *d->target, dst); }));
     });
 }
 
