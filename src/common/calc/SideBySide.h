@@ -11,6 +11,8 @@ namespace calc {
 // calling thread, the others wherever a thread is free. A call to the
 // engine mostly waits for its answer, and the engine answers several
 // waiting callers in little more than the time it takes to answer one.
+// Only for questions that make the engine calculate nothing: a call let in
+// while the engine calculates (reading values can) may end the engine.
 void runSideBySide(int count, const std::function<void(int)> &call);
 
 // The results of `call(i)` for each i, made side by side, in order.
