@@ -4,6 +4,7 @@
 #include "LayerData.h"
 #include "PasteSupport.h"
 #include "SideBySide.h"
+#include "ValueBlock.h"
 #include "Workbook.h"
 
 #include <QHash>
@@ -316,36 +317,6 @@ void copyNumberFormats(const WorksheetData &from, const CellRect &src, const Wor
     writeNumberFormats(to, readNumberFormats(from, src, to, dst));
 }
 
-namespace {
-
-bool isNumber(const css::uno::Any &any, double *value)
-{
-    return any >>= *value;
-}
-
-bool isBlank(const css::uno::Any &any)
-{
-    rtl::OUString text;
-    return (any >>= text) && text.isEmpty();
-}
-
-} // namespace
-
-void pasteOnto(css::uno::Any &cell, const css::uno::Any &old, bool add)
-{
-    double value = 0, base = 0;
-    if (isBlank(cell)) {
-        cell = old; // blanks add nothing and erase nothing
-    } else if (add && isNumber(cell, &value)) {
-        if (isNumber(old, &base))
-            cell <<= base + value;
-        else if (!isBlank(old))
-            cell = old; // text stays text
-    } else if (add && !isBlank(old)) {
-        cell = old;
-    }
-}
-
 // Writes the values into the target but for the cells marked to keep what
 // they hold: bands of rows with the same marked columns, each cut at those
 // columns. A column of formulas thus costs one write per band, not one call
@@ -597,40 +568,30 @@ void Range::pasteValues(const std::shared_ptr<WorksheetData> &source, const Cell
     if (dst.lastRow > CellAddress::maxRows || dst.lastColumn > CellAddress::maxColumns)
         throw CalcError(QStringLiteral("The paste does not fit on the sheet"));
 
-    Reference<css::sheet::XCellRangeData> from(cellRange(*source, src), UNO_QUERY_THROW);
-    auto values = from->getDataArray();
-    shiftDates(values, *source, src, dayShift(*source->book, *m_sheet.d->book));
+    ValueBlock values = ValueBlock::read(*source, src);
+    shiftDates(values.values, *source, src, dayShift(*source->book, *m_sheet.d->book));
     const auto target = cellRange(*m_sheet.d, dst);
-    Reference<css::sheet::XCellRangeData> to(target, UNO_QUERY_THROW);
 
     if (operation == PasteOperation::Add || skipBlanks) {
-        const auto current = to->getDataArray();
-        Reference<css::sheet::XCellRangeFormula> formulas(target, UNO_QUERY_THROW);
-        const auto currentFormulas = formulas->getFormulaArray();
-        std::vector<std::vector<char>> keepFormula(size_t(values.getLength()));
-        bool anyFormula = false;
-        auto rows = values.getArray();
-        for (sal_Int32 r = 0; r < values.getLength(); ++r) {
-            auto cells = rows[r].getArray();
-            keepFormula[size_t(r)].assign(size_t(rows[r].getLength()), 0);
-            for (sal_Int32 c = 0; c < rows[r].getLength(); ++c) {
-                const css::uno::Any &old = current[r][c];
+        ValueBlock current = ValueBlock::read(target);
+        const auto currentFormulas =
+            Reference<css::sheet::XCellRangeFormula>(target, UNO_QUERY_THROW)->getFormulaArray();
+        ValueBlock::Mask keepFormula(size_t(values.rowCount()));
+        for (int r = 0; r < values.rowCount(); ++r) {
+            const int columns = int(values.values[r].getLength());
+            keepFormula[size_t(r)].assign(size_t(columns), 0);
+            for (int c = 0; c < columns; ++c) {
                 // A formula already in the target is kept: it goes on
                 // computing from the summed cells it refers to.
-                if (currentFormulas[r][c].startsWith("=")) {
+                if (currentFormulas[r][c].startsWith("="))
                     keepFormula[size_t(r)][size_t(c)] = 1;
-                    anyFormula = true;
-                    continue;
-                }
-                pasteOnto(cells[c], old, operation == PasteOperation::Add);
+                else
+                    current.pasteOnto(r, c, values, r, c, operation == PasteOperation::Add);
             }
         }
-        if (anyFormula)
-            writeAround(target, values, keepFormula);
-        else
-            to->setDataArray(values);
+        current.write(target, keepFormula);
     } else {
-        to->setDataArray(values);
+        values.write(target);
     }
     copyNumberFormats(*source, src, *m_sheet.d, dst);
 }

@@ -3,6 +3,7 @@
 #include "DaySerials.h"
 #include "PasteSupport.h"
 #include "Range.h"
+#include "ValueBlock.h"
 
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
@@ -19,7 +20,7 @@ struct RangeSumData
     int columns = 0;
     // What each cell from A1 holds now, whether it holds a formula (kept
     // as it is), and whether a block reached it (written at the end).
-    std::vector<std::vector<css::uno::Any>> values;
+    ValueBlock sums;
     std::vector<std::vector<char>> formula;
     std::vector<std::vector<char>> reached;
     // The number format key each cell takes, the last block's that reached
@@ -37,21 +38,30 @@ struct RangeSumData
         toRows = std::max(toRows, rows);
         toColumns = std::max(toColumns, columns);
         const auto range = cellRange(*target, {1, 1, toColumns, toRows});
-        const auto current = Reference<css::sheet::XCellRangeData>(range, UNO_QUERY_THROW)->getDataArray();
+        const ValueBlock current = ValueBlock::read(range);
         const auto formulas = Reference<css::sheet::XCellRangeFormula>(range, UNO_QUERY_THROW)->getFormulaArray();
-        values.resize(size_t(toRows));
+        ValueBlock::Grid grown(toRows);
         formula.resize(size_t(toRows));
         reached.resize(size_t(toRows));
         formatKey.resize(size_t(toRows));
         for (int r = 0; r < toRows; ++r) {
-            values[size_t(r)].resize(size_t(toColumns));
+            css::uno::Sequence<css::uno::Any> row(current.values[r]);
+            if (r < rows) {
+                for (int c = 0; c < columns; ++c)
+                    row.getArray()[c] = sums.values[r][c];
+            }
+            grown.getArray()[r] = row;
             formula[size_t(r)].resize(size_t(toColumns), 0);
             reached[size_t(r)].resize(size_t(toColumns), 0);
             formatKey[size_t(r)].resize(size_t(toColumns), -1);
+        }
+        sums.values = grown;
+        for (int r = 0; r < toRows; ++r) {
             for (int c = 0; c < toColumns; ++c) {
                 if (r < rows && c < columns)
                     continue;
-                values[size_t(r)][size_t(c)] = current[r][c];
+                if (const QString error = current.error(r, c); !error.isEmpty())
+                    sums.setError(r, c, error);
                 formula[size_t(r)][size_t(c)] = formulas[r][c].startsWith("=") ? 1 : 0;
             }
         }
@@ -113,20 +123,17 @@ void RangeSum::add(const Range &source)
         const CellRect src = source.rect();
         const CellRect dst{1, 1, src.columnCount(), src.rowCount()};
         const auto &from = *source.worksheet().d;
-        auto incoming = Reference<css::sheet::XCellRangeData>(cellRange(from, src), UNO_QUERY_THROW)->getDataArray();
+        ValueBlock incoming = ValueBlock::read(from, src);
         // A date adds as the number its day has in the merged workbook.
-        shiftDates(incoming, from, src, dayShift(*from.book, *d->target->book));
+        shiftDates(incoming.values, from, src, dayShift(*from.book, *d->target->book));
         d->grow(dst.lastRow, dst.lastColumn);
-        for (sal_Int32 r = 0; r < incoming.getLength(); ++r) {
-            auto *cells = incoming.getArray()[r].getArray();
-            for (sal_Int32 c = 0; c < incoming[r].getLength(); ++c) {
+        for (int r = 0; r < incoming.rowCount(); ++r) {
+            for (int c = 0; c < int(incoming.values[r].getLength()); ++c) {
                 // A formula already on the sheet goes on computing from the
                 // summed cells it refers to.
                 if (d->formula[size_t(r)][size_t(c)])
                     continue;
-                css::uno::Any &now = d->values[size_t(r)][size_t(c)];
-                pasteOnto(cells[c], now, true);
-                now = cells[c];
+                d->sums.pasteOnto(r, c, incoming, r, c, true);
                 d->reached[size_t(r)][size_t(c)] = 1;
             }
         }
@@ -139,15 +146,13 @@ void RangeSum::write()
     guarded("Range.Value", [&] {
         if (d->rows == 0)
             return;
-        css::uno::Sequence<css::uno::Sequence<css::uno::Any>> all(d->rows);
-        std::vector<std::vector<char>> keep(size_t(d->rows));
+        ValueBlock::Mask keep(size_t(d->rows));
         for (int r = 0; r < d->rows; ++r) {
-            all.getArray()[r] = css::uno::Sequence<css::uno::Any>(d->values[size_t(r)].data(), d->columns);
             keep[size_t(r)].resize(size_t(d->columns));
             for (int c = 0; c < d->columns; ++c)
                 keep[size_t(r)][size_t(c)] = d->formula[size_t(r)][size_t(c)] || !d->reached[size_t(r)][size_t(c)];
         }
-        writeAround(cellRange(*d->target, {1, 1, d->columns, d->rows}), all, keep);
+        d->sums.write(cellRange(*d->target, {1, 1, d->columns, d->rows}), keep);
         writeNumberFormats(*d->target, d->formatGroups());
         const auto target = d->target;
         *d = RangeSumData();

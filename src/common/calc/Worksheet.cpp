@@ -4,6 +4,7 @@
 #include "LayerData.h"
 #include "Range.h"
 #include "SideBySide.h"
+#include "ValueBlock.h"
 #include "Workbook.h"
 
 #include <com/sun/star/container/XNamed.hpp>
@@ -72,22 +73,23 @@ void keepLinkedValues(const WorksheetData &source, const CellRect &rect, const W
             Reference<css::sheet::XCellRangeFormula>(cellRange(target, part), UNO_QUERY_THROW)->getFormulaArray();
         const auto inSource =
             Reference<css::sheet::XCellRangeFormula>(cellRange(source, from), UNO_QUERY_THROW)->getFormulaArray();
-        css::uno::Sequence<css::uno::Sequence<css::uno::Any>> values;
+        std::optional<ValueBlock> values;
         for (sal_Int32 r = 0; r < copied.getLength(); ++r) {
             for (sal_Int32 c = 0; c < copied[r].getLength(); ++c) {
                 if (!isExternalReference(copied[r][c]) && !isExternalReference(inSource[r][c]))
                     continue;
-                if (!values.hasElements())
-                    values =
-                        Reference<css::sheet::XCellRangeData>(cellRange(source, from), UNO_QUERY_THROW)->getDataArray();
+                if (!values)
+                    values = ValueBlock::read(source, from);
                 const Reference<css::table::XCell> cell =
                     target.sheet->getCellByPosition(part.firstColumn - 1 + c, part.firstRow - 1 + r);
                 double number = 0;
-                if (values[r][c] >>= number) {
+                if (const QString error = values->error(r, c); !error.isEmpty()) {
+                    cell->setFormula(toO(ValueBlock::errorFormula(error)));
+                } else if (values->values[r][c] >>= number) {
                     cell->setValue(number);
                 } else {
                     rtl::OUString text;
-                    values[r][c] >>= text;
+                    values->values[r][c] >>= text;
                     Reference<css::text::XText>(cell, UNO_QUERY_THROW)->setString(text);
                 }
             }
