@@ -1,5 +1,6 @@
 #include "ChainByNamePage.h"
 
+#include "DoubleClickTickList.h"
 #include "Form2.h"
 #include "MessageService.h"
 #include "PageControls.h"
@@ -58,7 +59,7 @@ void ChainByNamePage::buildControls()
     m_command3 = button(box, "Command3", QStringLiteral("全不选"), twips::rect(5040, 5280, 1335, 855));
     m_command19 = button(box, "Command19", QStringLiteral("查看表头表尾含义"), twips::rect(6360, 5280, 1695, 855));
     m_command1 = button(box, "Command1", QStringLiteral("开始合并"), twips::rect(8040, 5280, 1695, 855));
-    m_list2 = checkList(this, "List2", twips::rect(690, 630, 2655, 5655));
+    m_list2 = named(new DoubleClickTickList(this), "List2", twips::rect(690, 630, 2655, 5655));
     m_list2->raise();
     // The pickers reach down over the top edge of their count lists, beside
     // the rows' text: over the lists they show whole.
@@ -77,10 +78,10 @@ void ChainByNamePage::connectSourceList()
 {
     connect(m_cmdAdd3, &QPushButton::clicked, this, &ChainByNamePage::rebuild);
     // A click, a double click, a tick change or an arrow key on a source
-    // row all rebuild the chosen lists. The intake refills the list with
-    // its signals blocked, so only the user's actions arrive here.
+    // row all rebuild the chosen lists; a double click does so through the
+    // tick change it makes. The intake refills the list with its signals
+    // blocked, so only the user's actions arrive here.
     connect(m_list2, &QListWidget::itemClicked, m_cmdAdd3, &QPushButton::click);
-    connect(m_list2, &QListWidget::itemDoubleClicked, m_cmdAdd3, &QPushButton::click);
     connect(m_list2, &QListWidget::itemChanged, m_cmdAdd3, &QPushButton::click);
     connect(m_list2, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)

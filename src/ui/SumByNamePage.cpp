@@ -1,5 +1,6 @@
 #include "SumByNamePage.h"
 
+#include "DoubleClickTickList.h"
 #include "PageControls.h"
 
 using namespace pagecontrols;
@@ -13,7 +14,7 @@ SumByNamePage::SumByNamePage(SharedSettings shared, QWidget *parent)
 void SumByNamePage::buildControls()
 {
     label(this, "Label14", QStringLiteral("提示：双击可以选择要合并的表"), twips::rect(720, 120, 2655, 255));
-    m_caiwu0 = checkList(this, "caiwu0", twips::rect(690, 390, 4065, 5880));
+    m_caiwu0 = named(new DoubleClickTickList(this), "caiwu0", twips::rect(690, 390, 4065, 5880));
     // The rebuild's own button lies under "<<"; a tick change sets it off.
     QPushButton *add = button(this, "Command26", QStringLiteral(">"), twips::rect(4800, 840, 855, 495));
     QPushButton *addAll = button(this, "Command25", QStringLiteral(">>"), twips::rect(4800, 360, 855, 495));
@@ -23,7 +24,8 @@ void SumByNamePage::buildControls()
 
     connect(add, &QPushButton::clicked, this, &SumByNamePage::rebuild);
     // The intake refills the list with its signals blocked: only the
-    // user's tick changes arrive here, after the tick has changed.
+    // user's tick changes, by the box or by a double click on the row,
+    // arrive here, after the tick has changed.
     connect(m_caiwu0, &QListWidget::itemChanged, add, &QPushButton::click);
     connect(addAll, &QPushButton::clicked, this, &SumByNamePage::takeAll);
     connect(delAll, &QPushButton::clicked, this, &SumByNamePage::emptyChosen);

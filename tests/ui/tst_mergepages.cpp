@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 
 // The merge pages without an engine: what the user's clicks, ticks and picks
 // do to the lists, and what each page would hand to its merge.
@@ -36,6 +37,8 @@ private slots:
     void sumList_data();
     void sumList();
     void sumSettings();
+    void doubleClickTicks_data();
+    void doubleClickTicks();
     void scopeTicksSurvive_data();
     void scopeTicksSurvive();
     void scopesAreIndependent();
@@ -55,6 +58,10 @@ private:
     // the rows of either count list, as tickedTexts gives them.
     static QStringList setChosen(const FormUnderTest &t, const QStringList &chosen);
     static void clickRow(QListWidget *list, int row, bool twice = false);
+    // A double click as the window system delivers it: press, release,
+    // press with the double click, release.
+    static void doubleClickInWindow(QListWidget *list, int row, bool onTickBox);
+    static void openPage(const FormUnderTest &t, const QString &navigationItem);
     static void click(const FormUnderTest &t, const char *button)
     {
         QTest::mouseClick(t.find<QPushButton>(button), Qt::LeftButton);
@@ -102,6 +109,32 @@ void TestMergePages::clickRow(QListWidget *list, int row, bool twice)
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     else
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+void TestMergePages::doubleClickInWindow(QListWidget *list, int row, bool onTickBox)
+{
+    const QRect place = list->visualItemRect(list->item(row));
+    QPoint at(place.right() - 10, place.center().y());
+    if (onTickBox) {
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = place;
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = list->item(row)->text();
+        at = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center();
+    }
+    QWidget *top = list->window();
+    QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, list->viewport()->mapTo(top, at));
+}
+
+void TestMergePages::openPage(const FormUnderTest &t, const QString &navigationItem)
+{
+    QListWidget *nav = t.list("List12");
+    const QList<QListWidgetItem *> items = nav->findItems(navigationItem, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    nav->setCurrentItem(items.first());
+    t.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(t.form.get()));
 }
 
 void TestMergePages::pick(QComboBox *combo, const QString &text)
@@ -467,6 +500,67 @@ void TestMergePages::sumSettings()
     QCOMPARE(s.sourceFiles, (QList<SourceFile>{{"/in/a.xlsx", true}}));
     QCOMPARE(s.targetSheetNames, (QStringList{"S1", "S2", "S3"}));
     QCOMPARE(s.sheetNames, (QStringList{"S3", "S1"}));
+}
+
+void TestMergePages::doubleClickTicks_data()
+{
+    QTest::addColumn<QString>("navigationItem");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("rebuild"); // the button whose click is the rebuild
+    QTest::addColumn<int>("rebuilds");    // per double click
+    QTest::addColumn<bool>("onTickBox");
+
+    // On the chain page a click rebuilds too: the double click's first
+    // click does, and then its tick change.
+    QTest::newRow("chain by sheet name, on the name") << "    按表名合并（数据接龙）"
+                                                      << "List2"
+                                                      << "sheetchoose"
+                                                      << "cmdAdd3" << 2 << false;
+    QTest::newRow("chain by sheet name, on the tick box") << "    按表名合并（数据接龙）"
+                                                          << "List2"
+                                                          << "sheetchoose"
+                                                          << "cmdAdd3" << 2 << true;
+    QTest::newRow("sum by sheet name, on the name") << "    按表名合并（数据求和）"
+                                                    << "caiwu0"
+                                                    << "caiwu1"
+                                                    << "Command26" << 1 << false;
+    QTest::newRow("sum by sheet name, on the tick box") << "    按表名合并（数据求和）"
+                                                        << "caiwu0"
+                                                        << "caiwu1"
+                                                        << "Command26" << 1 << true;
+}
+
+void TestMergePages::doubleClickTicks()
+{
+    QFETCH(QString, navigationItem);
+    QFETCH(QString, source);
+    QFETCH(QString, chosen);
+    QFETCH(QString, rebuild);
+    QFETCH(int, rebuilds);
+    QFETCH(bool, onTickBox);
+
+    FormUnderTest t;
+    QListWidget *sheets = t.list(source.toLatin1());
+    fillSheets(sheets, {"收入", "支出", "+汇总"});
+    sheets->setCurrentRow(1); // so that no press below moves the current row
+    openPage(t, navigationItem);
+    QSignalSpy tickChanges(sheets, &QListWidget::itemChanged);
+    QSignalSpy rebuildClicks(t.find<QPushButton>(rebuild.toLatin1()), &QPushButton::clicked);
+
+    const QList<QPair<QStringList, QStringList>> steps{
+        {{"收入", "+支出", "+汇总"}, {"支出", "汇总"}}, // the first double click ticks
+        {{"收入", "支出", "+汇总"}, {"汇总"}},          // the second unticks
+    };
+    for (const auto &[ticks, names] : steps) {
+        tickChanges.clear();
+        rebuildClicks.clear();
+        doubleClickInWindow(sheets, 1, onTickBox);
+        QCOMPARE(tickedTexts(sheets), ticks);
+        QCOMPARE(texts(t.list(chosen.toLatin1())), names);
+        QCOMPARE(tickChanges.count(), 1);
+        QCOMPARE(rebuildClicks.count(), rebuilds);
+    }
 }
 
 void TestMergePages::scopeTicksSurvive_data()
