@@ -12,6 +12,7 @@ packages=(
   libx11-dev libxcb1-dev
   xvfb xauth x11-utils
   xdg-utils
+  zip unzip  # the tests write parts into workbook packages
 )
 
 # One query for the whole list: every start of run.sh pays for this check.

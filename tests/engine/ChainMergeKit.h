@@ -171,7 +171,7 @@ enum class Mode { ChainByName, ChainAll, Insert, Sum };
 // modes choose the sheet "Data" with no header or footer rows where the
 // settings choose none; every merge takes every sheet.
 inline calc::Workbook mergeIn(Mode mode, MergeSettings settings, const std::shared_ptr<calc::Application> &engine,
-                              const QString &workFolder)
+                              const QString &workFolder, RecordingMergeHost *recording = nullptr)
 {
     settings.allSheets = true;
     if ((mode == Mode::ChainByName || mode == Mode::Sum) && settings.targetSheetNames.isEmpty()) {
@@ -180,7 +180,8 @@ inline calc::Workbook mergeIn(Mode mode, MergeSettings settings, const std::shar
         settings.headerRowsPerSheet = {0};
         settings.footerRowsPerSheet = {0};
     }
-    RecordingMergeHost host;
+    RecordingMergeHost own;
+    RecordingMergeHost &host = recording ? *recording : own;
     const WorkPaths paths(workFolder, QCoreApplication::applicationDirPath());
     const auto factory = [engine] { return engine; };
     if (mode == Mode::Insert) {

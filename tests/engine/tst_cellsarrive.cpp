@@ -1,3 +1,4 @@
+#include "CalcError.h"
 #include "ChainMergeKit.h"
 
 #include <QtTest>
@@ -25,6 +26,27 @@ QStringList textsOf(const calc::Worksheet &sheet, int rows, int columns)
     return lines;
 }
 
+// "101|102;201|202|402": the sheet's cells as it shows them, from A1 to the
+// end of its used range; empty cells at the end of a row left out.
+QString shownCells(const calc::Worksheet &sheet)
+{
+    const calc::CellRect used = sheet.usedRange().rect();
+    QStringList rows;
+    for (const QString &row : textsOf(sheet, used.lastRow, used.lastColumn)) {
+        QString trimmed = row;
+        while (trimmed.endsWith(QLatin1Char('|')))
+            trimmed.chop(1);
+        rows << trimmed;
+    }
+    return rows.join(QLatin1Char(';'));
+}
+
+// A shown sheet, and a hidden one with a formula on its own cells and one
+// reading the shown sheet.
+const QList<FixtureSheet> shownAndHidden{
+    {QStringLiteral("Shown"), {{101, 102}}},
+    {QStringLiteral("Hidden"), {{201, 202, QStringLiteral("=A1*2")}, {211, QStringLiteral("=$Shown.A1+1")}}, {}, true}};
+
 } // namespace
 
 // A merge that says a file merged has carried every cell that file gave it,
@@ -38,12 +60,12 @@ private slots:
     void cleanupTestCase();
     void cleanup();
 
+    void hiddenSheetOfProtectedWorkbook_data();
+    void hiddenSheetOfProtectedWorkbook();
     void valuesOnlyCarriesErrorsAndTabs_data();
     void valuesOnlyCarriesErrorsAndTabs();
 
 private:
-    calc::Workbook merge(Mode mode, const QStringList &sources, bool valuesOnly, RecordingMergeHost *host = nullptr);
-
     std::shared_ptr<calc::Application> m_engine;
     MergeFolders m_folders;
 };
@@ -58,6 +80,23 @@ void TestCellsArrive::initTestCase()
          {{QStringLiteral("合计"), QStringLiteral("=1/0")}, errorRow, {QStringLiteral("a\tb"), 5}}}};
     factory.write(m_folders.source(QStringLiteral("errors.xlsx")), errors);
     factory.write(m_folders.source(QStringLiteral("errors.xls")), errors);
+    for (const QString &extension : {QStringLiteral("xls"), QStringLiteral("xlsx")}) {
+        for (const QString &password : {QString(), QStringLiteral("secret")}) {
+            const QString name = QStringLiteral("locked%1.").arg(password.isEmpty() ? "" : "-pw") + extension;
+            factory.writeProtected(m_folders.source(name), shownAndHidden, password);
+            QFile::copy(m_folders.source(name), m_folders.source(QStringLiteral("2-") + name));
+        }
+    }
+    // The lock is the point: the hidden sheet of the .xls cannot be shown.
+    calc::Workbook locked = m_engine->open(m_folders.source(QStringLiteral("locked-pw.xls")));
+    bool shown = true;
+    try {
+        locked.worksheet(2).setVisible(true);
+    } catch (const calc::CalcError &) {
+        shown = false;
+    }
+    locked.close(false);
+    QVERIFY(!shown);
 }
 
 void TestCellsArrive::cleanupTestCase()
@@ -74,10 +113,59 @@ void TestCellsArrive::cleanup()
     m_engine->setVisible(false);
 }
 
-calc::Workbook TestCellsArrive::merge(Mode mode, const QStringList &sources, bool valuesOnly, RecordingMergeHost *host)
+void TestCellsArrive::hiddenSheetOfProtectedWorkbook_data()
 {
-    Q_UNUSED(host);
-    return mergeIn(mode, m_folders.settingsFor(sources, valuesOnly), m_engine, m_folders.work());
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<bool>("valuesOnly");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("sheet");    // of the merged workbook
+    QTest::addColumn<QString>("expected"); // its cells as shownCells() gives them
+
+    const QString own = "201|202|402;211|102";
+    for (const QString &extension : {QStringLiteral("xls"), QStringLiteral("xlsx")}) {
+        for (const QString &lock : {QStringLiteral("locked."), QStringLiteral("locked-pw.")}) {
+            const QString source = lock + extension;
+            const auto row = [&](const char *what) -> QTestData & {
+                return QTest::addRow("%s, %s", what, qPrintable(source));
+            };
+            row("chain all") << Mode::ChainAll << false << source << "合并表"
+                             << "101|102;" + own;
+            row("chain all, values only") << Mode::ChainAll << true << source << "合并表"
+                                          << "101|102;" + own;
+            row("chain by name") << Mode::ChainByName << false << source << "Hidden" << own;
+            row("chain by name, values only") << Mode::ChainByName << true << source << "Hidden" << own;
+            row("sum") << Mode::Sum << false << source << "Hidden"
+                       << "402|404|804;422|204";
+            row("insert") << Mode::Insert << false << source << "Hidden" << own;
+        }
+    }
+}
+
+void TestCellsArrive::hiddenSheetOfProtectedWorkbook()
+{
+    QFETCH(Mode, mode);
+    QFETCH(bool, valuesOnly);
+    QFETCH(QString, source);
+    QFETCH(QString, sheet);
+    QFETCH(QString, expected);
+
+    const QStringList sources = mode == Mode::Sum ? QStringList{source, "2-" + source} : QStringList{source};
+    MergeSettings settings = m_folders.settingsFor(sources, valuesOnly);
+    settings.targetSheetNames = QStringList{"Shown", "Hidden"};
+    settings.sheetNames = QStringList{"Hidden"};
+    settings.headerRowsPerSheet = {0};
+    settings.footerRowsPerSheet = {0};
+    const QMap<QString, QByteArray> before = digests(settings.sourceFiles);
+    RecordingMergeHost host;
+    const calc::Workbook merged = mergeIn(mode, settings, m_engine, m_folders.work(), &host);
+    QVERIFY(!merged.isNull());
+    QCOMPARE(shownCells(merged.worksheet(sheet)), expected);
+    if (mode == Mode::Insert)
+        QVERIFY(!merged.worksheet(sheet).isVisible());
+    for (const QString &line : host.view.results)
+        QVERIFY2(line.endsWith(QStringLiteral("--------合并OK")), qPrintable(line));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(digest(it.key()) == it.value(), qPrintable(it.key()));
 }
 
 void TestCellsArrive::valuesOnlyCarriesErrorsAndTabs_data()
@@ -100,7 +188,7 @@ void TestCellsArrive::valuesOnlyCarriesErrorsAndTabs()
     QFETCH(QString, source);
     QFETCH(QString, errors);
 
-    const calc::Workbook merged = merge(mode, {source}, true);
+    const calc::Workbook merged = mergeIn(mode, m_folders.settingsFor({source}, true), m_engine, m_folders.work());
     QVERIFY2(!merged.isNull(), "the merge did not hand a workbook over");
     const calc::Worksheet target = targetOf(mode == Mode::ChainAll ? Chain::All : Chain::ByName, merged);
     const QStringList expected{"合计|#DIV/0!|||||||", errors, "a\tb|5|||||||"};

@@ -3,7 +3,12 @@
 #include "CalcError.h"
 #include "Worksheet.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
 #include <exception>
@@ -58,6 +63,73 @@ QString WorkbookFactory::write(const QString &path, const QList<FixtureSheet> &s
     book.close(false);
     if (!ownFormat.isEmpty())
         QFile::remove(ownFormat);
+    return path;
+}
+
+namespace {
+
+// The 16-bit hash an .xlsx file keeps of a workbook password.
+QString legacyPasswordHash(const QString &password)
+{
+    quint16 hash = 0;
+    const QByteArray bytes = password.toLatin1();
+    for (auto it = bytes.crbegin(); it != bytes.crend(); ++it) {
+        hash = quint16(((hash >> 14) & 0x01) | ((hash << 1) & 0x7fff));
+        hash ^= quint8(*it);
+    }
+    hash = quint16(((hash >> 14) & 0x01) | ((hash << 1) & 0x7fff));
+    hash ^= quint16(bytes.size()) ^ 0xCE4B;
+    return QString::number(hash, 16).toUpper();
+}
+
+// The engine writes no structure lock into an .xlsx: it goes into the
+// workbook part of the package by hand, where Excel keeps it.
+bool lockXlsxStructure(const QString &path, const QString &password)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/workbook.xml")});
+    if (!unzip.waitForFinished() || unzip.exitCode() != 0)
+        return false;
+    QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
+    xml.remove(QRegularExpression(QStringLiteral("<workbookProtection[^>]*/>")));
+    const QString lock = password.isEmpty() ? QStringLiteral("<workbookProtection lockStructure=\"1\"/>")
+                                            : QStringLiteral("<workbookProtection workbookPassword=\"%1\" "
+                                                             "lockStructure=\"1\"/>")
+                                                  .arg(legacyPasswordHash(password));
+    const int at = xml.indexOf(QStringLiteral("<bookViews"));
+    if (at < 0)
+        return false;
+    xml.insert(at, lock);
+    QTemporaryDir dir;
+    if (!dir.isValid() || !QDir(dir.path()).mkpath(QStringLiteral("xl")))
+        return false;
+    QFile part(dir.filePath(QStringLiteral("xl/workbook.xml")));
+    if (!part.open(QIODevice::WriteOnly) || part.write(xml.toUtf8()) < 0)
+        return false;
+    part.close();
+    QProcess zip;
+    zip.setWorkingDirectory(dir.path());
+    zip.start(QStringLiteral("zip"),
+              {QStringLiteral("-q"), QFileInfo(path).absoluteFilePath(), QStringLiteral("xl/workbook.xml")});
+    return zip.waitForFinished() && zip.exitCode() == 0;
+}
+
+} // namespace
+
+QString WorkbookFactory::writeProtected(const QString &path, const QList<FixtureSheet> &sheets,
+                                        const QString &password) const
+{
+    calc::Workbook book = build(sheets);
+    try {
+        book.protectStructure(password);
+        book.saveCopyAs(path);
+    } catch (const calc::CalcError &) {
+        book.close(false);
+        throw;
+    }
+    book.close(false);
+    if (path.endsWith(QLatin1String(".xlsx")) && !lockXlsxStructure(path, password))
+        throw calc::CalcError(QStringLiteral("Cannot lock the structure of %1").arg(path));
     return path;
 }
 

@@ -40,6 +40,10 @@ public:
     // than 31 characters, which only other programs give, are kept.
     QString write(const QString &path, const QList<FixtureSheet> &sheets) const;
 
+    // As write(), with the workbook's structure locked under `password`
+    // (which may be empty), as Excel writes it into either format.
+    QString writeProtected(const QString &path, const QList<FixtureSheet> &sheets, const QString &password) const;
+
     // Fills one sheet: cells from A1, then the number formats.
     static void fill(const calc::Worksheet &sheet, const FixtureSheet &spec);
 

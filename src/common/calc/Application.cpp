@@ -50,18 +50,6 @@ QString filterOf(const Reference<css::frame::XModel> &model)
     return {};
 }
 
-void closeComponent(const Reference<css::lang::XComponent> &component)
-{
-    try {
-        Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
-        if (closeable.is())
-            closeable->close(true);
-        else if (component.is())
-            component->dispose();
-    } catch (const css::uno::Exception &) {
-    }
-}
-
 void showFrame(const Reference<css::frame::XModel> &model, bool visible)
 {
     const Reference<css::frame::XController> controller = model->getCurrentController();
@@ -133,6 +121,18 @@ void ApplicationData::forget(const WorkbookData *book)
     std::erase_if(books, [book](const auto &b) { return b.get() == book; });
     if (active.expired() && !books.empty())
         active = books.back();
+}
+
+std::shared_ptr<WorkbookData> ApplicationData::newWorkbook(bool hidden)
+{
+    const Reference<css::frame::XComponentLoader> loader(process->desktop(), UNO_QUERY_THROW);
+    const auto args = props({prop("Hidden", css::uno::Any(hidden))});
+    const Reference<css::lang::XComponent> component =
+        loader->loadComponentFromURL("private:factory/scalc", "_blank", 0, args);
+    auto book = std::make_shared<WorkbookData>();
+    book->doc.set(component, UNO_QUERY_THROW);
+    book->model.set(component, UNO_QUERY_THROW);
+    return book;
 }
 
 void ApplicationData::showFrames(bool show)
@@ -298,15 +298,8 @@ Workbook Application::open(const QString &path)
 Workbook Application::add()
 {
     return guarded("Workbooks.Add", [&] {
-        const Reference<css::frame::XComponentLoader> loader(d->process->desktop(), UNO_QUERY_THROW);
-        const auto args = props({prop("Hidden", css::uno::Any(!d->visible))});
-        const Reference<css::lang::XComponent> component =
-            loader->loadComponentFromURL("private:factory/scalc", "_blank", 0, args);
-        Reference<css::sheet::XSpreadsheetDocument> doc(component, UNO_QUERY_THROW);
-        auto book = std::make_shared<WorkbookData>();
+        auto book = d->newWorkbook(!d->visible);
         book->app = d;
-        book->doc = doc;
-        book->model.set(component, UNO_QUERY_THROW);
         book->title = QStringLiteral("Book%1").arg(d->books.size() + 1);
         d->books.push_back(book);
         d->active = book;

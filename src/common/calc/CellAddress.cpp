@@ -88,9 +88,7 @@ std::optional<CellRect> parse(const QString &address)
 
 QString absolute(const CellRect &rect)
 {
-    const auto cell = [](int column, int row) {
-        return QStringLiteral("$%1$%2").arg(columnLetters(column)).arg(row);
-    };
+    const auto cell = [](int column, int row) { return QStringLiteral("$%1$%2").arg(columnLetters(column)).arg(row); };
     QString text = cell(rect.firstColumn, rect.firstRow);
     if (rect.firstColumn != rect.lastColumn || rect.firstRow != rect.lastRow)
         text += QLatin1Char(':') + cell(rect.lastColumn, rect.lastRow);

@@ -1,6 +1,7 @@
 #include "CopyBuffer.h"
 
 #include "LayerData.h"
+#include "ScratchBook.h"
 
 namespace calc {
 
@@ -10,6 +11,7 @@ void CopyBuffer::clear()
     data.transferable.clear();
     data.sheet.reset();
     data.rect = {};
+    data.scratch.reset();
 }
 
 bool CopyBuffer::isEmpty()

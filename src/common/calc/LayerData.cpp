@@ -5,6 +5,7 @@
 #include <com/sun/star/sheet/XExternalDocLinks.hpp>
 #include <com/sun/star/util/Date.hpp>
 #include <com/sun/star/util/NumberFormat.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
 namespace calc {
@@ -114,6 +115,17 @@ bool WorkbookData::linksOtherFiles() const
         m_linksOtherFiles = links.is() && links->getCount() > 0;
     }
     return *m_linksOtherFiles;
+}
+
+int WorkbookData::linkCount() const
+{
+    checkOpen();
+    return int(kept(m_links, [&] {
+                   Reference<css::sheet::XExternalDocLinks> links;
+                   Reference<css::beans::XPropertySet>(doc, UNO_QUERY_THROW)->getPropertyValue("ExternalDocLinks") >>=
+                       links;
+                   return links;
+               })->getCount());
 }
 
 Reference<css::container::XIndexAccess> WorkbookData::sheets() const
@@ -258,6 +270,18 @@ int WorksheetData::index() const
     book->checkOpen();
     Reference<css::sheet::XCellRangeAddressable> a(sheet, UNO_QUERY_THROW);
     return a->getRangeAddress().Sheet;
+}
+
+void closeComponent(const Reference<css::lang::XComponent> &component)
+{
+    try {
+        Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+        else if (component.is())
+            component->dispose();
+    } catch (const css::uno::Exception &) {
+    }
 }
 
 CopyBufferData &CopyBufferData::instance()

@@ -14,6 +14,7 @@
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
@@ -40,6 +41,8 @@ struct ApplicationData
 
     void forget(const WorkbookData *book);
     void showFrames(bool visible);
+    // A new empty workbook of this instance, not yet among its open ones.
+    std::shared_ptr<WorkbookData> newWorkbook(bool hidden);
 };
 
 struct WorkbookData
@@ -83,6 +86,8 @@ struct WorkbookData
     // Whether the document holds links to other files; read once, as the
     // layer never updates or adds any in a source.
     bool linksOtherFiles() const;
+    // The links to other files the document holds now: a paste may add one.
+    int linkCount() const;
 
     // The sheet the view shows. While the instance is hidden only this layer
     // moves the view, so the sheet it shows is known without asking, and a
@@ -120,6 +125,7 @@ private:
     mutable std::optional<qint64> m_nullDay;
     mutable QHash<sal_Int32, bool> m_dayFormats;
     mutable std::optional<bool> m_linksOtherFiles;
+    mutable uno::Reference<uno::css::container::XIndexAccess> m_links;
     mutable uno::Reference<uno::css::sheet::XSpreadsheet> m_shownSheet; // known while hidden
     uno::Reference<uno::css::sheet::XSpreadsheet> m_activeSheet;        // made active, not yet shown
     struct PendingSelection
@@ -145,14 +151,23 @@ struct WorksheetData
 
 // The copy buffer's content: the engine's transferable for Paste and the
 // source rectangle for the value-based paste special.
+class ScratchBook;
+
 struct CopyBufferData
 {
     uno::Reference<uno::css::datatransfer::XTransferable> transferable;
     std::shared_ptr<WorksheetData> sheet;
     CellRect rect;
+    // Where the transferable came from when `sheet`'s own workbook could not
+    // show it; kept open while a paste may need it.
+    std::shared_ptr<ScratchBook> scratch;
 
     static CopyBufferData &instance();
 };
+
+// Closes a document without asking anybody; one the engine lost already is
+// left as it is.
+void closeComponent(const uno::Reference<uno::css::lang::XComponent> &component);
 
 uno::Reference<uno::css::table::XCellRange> cellRange(const WorksheetData &sheet, const CellRect &rect);
 // The engine's 0-based range address as a rectangle of 1-based rows and

@@ -32,6 +32,11 @@ void writeNumberFormats(const WorksheetData &to, const std::vector<NumberFormatG
 // into the target document.
 void copyNumberFormats(const WorksheetData &from, const CellRect &src, const WorksheetData &to, const CellRect &dst);
 
+// Every cell of `landed` on `target` that links to another file, or whose
+// cell of `rect` on `source` does, takes the value its source cell shows.
+void keepLinkedValues(const WorksheetData &source, const CellRect &rect, const WorksheetData &target,
+                      const CellRect &landed);
+
 // Writes the values from the target range's top-left cell on, but for the
 // cells marked to keep what they hold.
 void writeAround(const uno::Reference<uno::css::table::XCellRange> &target,

@@ -3,6 +3,7 @@
 #include "DaySerials.h"
 #include "LayerData.h"
 #include "PasteSupport.h"
+#include "ScratchBook.h"
 #include "SideBySide.h"
 #include "ValueBlock.h"
 #include "Workbook.h"
@@ -439,9 +440,9 @@ namespace {
 
 // The view copies from the sheet it shows, and it never shows a hidden one:
 // it would hand over another sheet's cells at the same addresses. A hidden
-// sheet is shown for as long as this lives and then hidden again. Where that
-// fails the change stays in the source's memory only, as the source is never
-// saved.
+// sheet is shown for as long as this lives and then hidden again, and its
+// workbook is left as modified or unmodified as it was. A workbook whose
+// structure is protected refuses to show it: isShown() then says so.
 class ShownSheet
 {
 public:
@@ -449,24 +450,38 @@ public:
         : m_sheet(std::move(sheet))
         , m_hidden(!m_sheet.isVisible())
     {
-        if (m_hidden)
+        if (!m_hidden)
+            return;
+        m_wasModified = m_sheet.parent().isModified();
+        try {
             m_sheet.setVisible(true);
+            m_shown = true;
+        } catch (const CalcError &e) {
+            if (e.kind() == CalcError::Kind::EngineGone)
+                throw;
+        }
     }
     ~ShownSheet()
     {
-        if (!m_hidden)
+        if (!m_shown)
             return;
         try {
             m_sheet.setVisible(false);
+            if (!m_wasModified)
+                m_sheet.parent().setModified(false);
         } catch (const CalcError &) {
         }
     }
     ShownSheet(const ShownSheet &) = delete;
     ShownSheet &operator=(const ShownSheet &) = delete;
 
+    bool isShown() const { return !m_hidden || m_shown; }
+
 private:
     Worksheet m_sheet;
     bool m_hidden;
+    bool m_shown = false;
+    bool m_wasModified = false;
 };
 
 } // namespace
@@ -474,16 +489,26 @@ private:
 void Range::copy() const
 {
     guarded("Range.Copy", [&] {
-        const ShownSheet shown(m_sheet);
-        WorkbookData &book = *m_sheet.d->book;
-        book.selectNow(m_sheet.d->sheet, m_rect);
-        auto transferable = book.transferSupplier()->getTransferable();
+        CopyBufferData &buffer = CopyBufferData::instance();
+        Reference<css::datatransfer::XTransferable> transferable;
+        std::shared_ptr<ScratchBook> scratch;
+        {
+            const ShownSheet shown(m_sheet);
+            if (shown.isShown()) {
+                WorkbookData &book = *m_sheet.d->book;
+                book.selectNow(m_sheet.d->sheet, m_rect);
+                transferable = book.transferSupplier()->getTransferable();
+            } else {
+                scratch = ScratchBook::import(*m_sheet.d);
+                transferable = scratch->copy(m_rect);
+            }
+        }
         if (!transferable.is())
             throw CalcError(QStringLiteral("The engine gave nothing to copy"));
-        CopyBufferData &buffer = CopyBufferData::instance();
         buffer.transferable = transferable;
         buffer.sheet = m_sheet.d;
         buffer.rect = m_rect;
+        buffer.scratch = std::move(scratch);
     });
 }
 

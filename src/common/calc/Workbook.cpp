@@ -14,6 +14,7 @@
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
 #include <limits>
 
 namespace calc {
@@ -168,6 +169,22 @@ bool Workbook::isModified() const
         d->checkOpen();
         const Reference<css::util::XModifiable> modifiable(d->model, UNO_QUERY_THROW);
         return bool(modifiable->isModified());
+    });
+}
+
+void Workbook::setModified(bool modified)
+{
+    guarded("Workbook.Saved", [&] {
+        d->checkOpen();
+        Reference<css::util::XModifiable>(d->model, UNO_QUERY_THROW)->setModified(modified);
+    });
+}
+
+void Workbook::protectStructure(const QString &password)
+{
+    guarded("Workbook.Protect", [&] {
+        d->checkOpen();
+        Reference<css::util::XProtectable>(d->doc, UNO_QUERY_THROW)->protect(toO(password));
     });
 }
 

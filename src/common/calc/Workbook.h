@@ -24,6 +24,11 @@ public:
     void setUndoRecorded(bool on);
     // Whether it holds changes that its file does not have yet.
     bool isModified() const;
+    // What the engine would ask about on closing; nothing is written.
+    void setModified(bool modified);
+    // Locks the workbook's structure, as people do to keep a sheet hidden:
+    // its sheets can then be neither shown, hidden, added nor removed.
+    void protectStructure(const QString &password);
     // False for a new workbook that was never saved: it has nowhere to be
     // saved to without a name.
     bool hasFile() const;

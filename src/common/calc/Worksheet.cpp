@@ -49,15 +49,16 @@ bool isExternalReference(const rtl::OUString &formula)
     return formula.indexOf("'#") >= 0;
 }
 
+} // namespace
+
 // Links to other files are never updated, and a copy into another document
 // does not take their stored values along: such a cell would arrive as a
 // bare formula showing nothing or an error. On the way, a reference to
 // another sheet of the source turns into a link to the source file: it
-// shows an error where the cell it reads links on to another file, and a
-// date's serial as the source counted it. So every cell that links to
-// another file, in the source or in the copy, keeps what the source showed.
-// `rect` is where the cells stand on the source, `landed` where on the
-// target.
+// shows an error where the cell it reads links on to another file, a date's
+// serial as the source counted it, and nothing once it is copied on within
+// the target. So every cell that links to another file, in the source or in
+// the copy, keeps what the source showed.
 void keepLinkedValues(const WorksheetData &source, const CellRect &rect, const WorksheetData &target,
                       const CellRect &landed)
 {
@@ -97,6 +98,8 @@ void keepLinkedValues(const WorksheetData &source, const CellRect &rect, const W
     }
 }
 
+namespace {
+
 // The cell a paste on the sheet lands at: the top-left cell of the view's
 // selection once the sheet is the one shown.
 Reference<css::sheet::XCellRangeAddressable> selectionOn(const WorksheetData &sheet)
@@ -105,11 +108,13 @@ Reference<css::sheet::XCellRangeAddressable> selectionOn(const WorksheetData &sh
     return Reference<css::sheet::XCellRangeAddressable>(sheet.book->selectionSupplier()->getSelection(), UNO_QUERY);
 }
 
-// Without links and with one null date, every copied formula computes what
-// its source showed: no engine call is spent on looking.
+// Without links in the target and with one null date, every copied formula
+// computes what its source showed: no further engine call is spent on
+// looking. A copy brings its links into the target, so the target is asked
+// after it.
 bool showsOtherValues(const WorkbookData &source, const WorkbookData &target)
 {
-    return dayShift(source, target) != 0 || source.linksOtherFiles();
+    return dayShift(source, target) != 0 || source.linksOtherFiles() || target.linkCount() > 0;
 }
 
 // What a cell of the source showed arrives as it was: linked values kept,
@@ -246,11 +251,10 @@ void Worksheet::paste()
         if (!buffer.transferable.is())
             throw CalcError(QStringLiteral("Nothing to paste"));
         const WorkbookData *from = buffer.sheet ? buffer.sheet->book.get() : nullptr;
-        // Where the block lands is asked only when what it shows must be
-        // looked after; a closed source is left to fail there, as before.
-        const bool keep = from && from != d->book.get() && (from->closed || showsOtherValues(*from, *d->book));
+        // What a block from another workbook shows is looked after where it
+        // lands; a closed source is left to fail there, as before.
         Reference<css::sheet::XCellRangeAddressable> at;
-        if (keep)
+        if (from && from != d->book.get())
             at = selectionOn(*d);
         else
             d->book->showSheet(d->sheet);

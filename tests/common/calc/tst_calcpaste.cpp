@@ -127,6 +127,23 @@ private slots:
         QVERIFY(source.worksheet(1).isVisible());
     }
 
+    // The probes copy from the user's own workbooks: showing a hidden sheet
+    // for the copy must not leave one with changes to save on closing.
+    void copyFromHiddenSheetLeavesWorkbookUnmodified()
+    {
+        WorkbookFactory factory(*m_app);
+        const QString path =
+            factory.write(m_dir.filePath(QStringLiteral("hidden.xlsx")),
+                          {{QStringLiteral("Shown"), {{1}}}, {QStringLiteral("Hidden"), {{2}}, {}, true}});
+        calc::Workbook source = m_app->open(path);
+        QVERIFY(!source.isModified());
+
+        source.worksheet(2).range(QStringLiteral("A1")).copy();
+
+        QVERIFY(!source.worksheet(2).isVisible());
+        QVERIFY(!source.isModified());
+    }
+
     void valuesAndNumberFormatsOnly()
     {
         WorkbookFactory factory(*m_app);
