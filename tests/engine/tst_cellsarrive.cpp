@@ -80,8 +80,8 @@ void TestCellsArrive::initTestCase()
          {{QStringLiteral("合计"), QStringLiteral("=1/0")}, errorRow, {QStringLiteral("a\tb"), 5}}}};
     factory.write(m_folders.source(QStringLiteral("errors.xlsx")), errors);
     factory.write(m_folders.source(QStringLiteral("errors.xls")), errors);
-    for (const QString &extension : {QStringLiteral("xls"), QStringLiteral("xlsx")}) {
-        for (const QString &password : {QString(), QStringLiteral("secret")}) {
+    for (const QString &extension : QStringList{"xls", "xlsx"}) {
+        for (const QString &password : QStringList{QString(), "secret"}) {
             const QString name = QStringLiteral("locked%1.").arg(password.isEmpty() ? "" : "-pw") + extension;
             factory.writeProtected(m_folders.source(name), shownAndHidden, password);
             QFile::copy(m_folders.source(name), m_folders.source(QStringLiteral("2-") + name));
@@ -122,8 +122,8 @@ void TestCellsArrive::hiddenSheetOfProtectedWorkbook_data()
     QTest::addColumn<QString>("expected"); // its cells as shownCells() gives them
 
     const QString own = "201|202|402;211|102";
-    for (const QString &extension : {QStringLiteral("xls"), QStringLiteral("xlsx")}) {
-        for (const QString &lock : {QStringLiteral("locked."), QStringLiteral("locked-pw.")}) {
+    for (const QString &extension : QStringList{"xls", "xlsx"}) {
+        for (const QString &lock : QStringList{"locked.", "locked-pw."}) {
             const QString source = lock + extension;
             const auto row = [&](const char *what) -> QTestData & {
                 return QTest::addRow("%s, %s", what, qPrintable(source));
@@ -149,7 +149,9 @@ void TestCellsArrive::hiddenSheetOfProtectedWorkbook()
     QFETCH(QString, sheet);
     QFETCH(QString, expected);
 
-    const QStringList sources = mode == Mode::Sum ? QStringList{source, "2-" + source} : QStringList{source};
+    QStringList sources{source};
+    if (mode == Mode::Sum)
+        sources << "2-" + source;
     MergeSettings settings = m_folders.settingsFor(sources, valuesOnly);
     settings.targetSheetNames = QStringList{"Shown", "Hidden"};
     settings.sheetNames = QStringList{"Hidden"};
@@ -162,8 +164,10 @@ void TestCellsArrive::hiddenSheetOfProtectedWorkbook()
     QCOMPARE(shownCells(merged.worksheet(sheet)), expected);
     if (mode == Mode::Insert)
         QVERIFY(!merged.worksheet(sheet).isVisible());
-    for (const QString &line : host.view.results)
-        QVERIFY2(line.endsWith(QStringLiteral("--------合并OK")), qPrintable(line));
+    QStringList lines;
+    for (const SourceFile &file : settings.sourceFiles)
+        lines << file.path + "--------合并OK";
+    QCOMPARE(host.view.results, lines);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(digest(it.key()) == it.value(), qPrintable(it.key()));
 }
