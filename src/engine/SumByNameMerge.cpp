@@ -106,8 +106,16 @@ void SumByNameMerge::addValues(MergeContext &context, calc::Worksheet &source, c
     // of its block instead of a read and a write of the target as well.
     auto sum = m_sums.find(name);
     if (sum == m_sums.end())
-        sum = m_sums.insert(name, calc::RangeSum(target));
+        sum = m_sums.insert(name, calc::RangeSum(target, summedSheets(context)));
     skipOnError([&] { sum->add(source.range(block)); });
+}
+
+QList<calc::Worksheet> SumByNameMerge::summedSheets(MergeContext &context)
+{
+    QList<calc::Worksheet> sheets;
+    for (const QString &name : context.settings.sheetNames)
+        skipOnError([&] { sheets << targetSheet(context, name); });
+    return sheets;
 }
 
 calc::Worksheet SumByNameMerge::targetSheet(MergeContext &context, const QString &name)

@@ -27,6 +27,8 @@ private:
     void addValues(MergeContext &context, calc::Worksheet &source, const QString &block, const QString &name);
     // The merged workbook's sheet of the chosen name, looked up once.
     calc::Worksheet targetSheet(MergeContext &context, const QString &name);
+    // The target sheets of every chosen name: the sheets the sums go to.
+    QList<calc::Worksheet> summedSheets(MergeContext &context);
     void writeSums();
 
     // The later files' sums of each chosen name, written in the finish step.

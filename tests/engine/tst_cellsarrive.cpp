@@ -62,6 +62,7 @@ private slots:
 
     void hiddenSheetOfProtectedWorkbook_data();
     void hiddenSheetOfProtectedWorkbook();
+    void sumAddsOntoFormulasThatReadNoSummedCell();
     void valuesOnlyCarriesErrorsAndTabs_data();
     void valuesOnlyCarriesErrorsAndTabs();
 
@@ -87,6 +88,28 @@ void TestCellsArrive::initTestCase()
             QFile::copy(m_folders.source(name), m_folders.source(QStringLiteral("2-") + name));
         }
     }
+    // Typed-in arithmetic, a footer and a ratio over summed cells, a cell
+    // read from a sheet that is not summed (made first, so there is one to
+    // read), and errors meeting blanks and
+    // numbers.
+    factory.write(m_folders.source(QStringLiteral("sum1.xlsx")), {{QStringLiteral("Other"), {{5}}},
+                                                                  {QStringLiteral("Data"),
+                                                                   {{"=2+15", QVariant(), "=$Other.A1"},
+                                                                    {"=1500+2300", 10, QVariant(), 7},
+                                                                    {QVariant(), 20},
+                                                                    {QVariant(), 30},
+                                                                    {QVariant(), "=SUM(B2:B4)"},
+                                                                    {QVariant(), 4},
+                                                                    {QVariant(), "=B5/B6"}}}});
+    factory.write(m_folders.source(QStringLiteral("sum2.xlsx")), {{QStringLiteral("Other"), {{5}}},
+                                                                  {QStringLiteral("Data"),
+                                                                   {{17, QVariant(), "=$Other.A1", "=1/0"},
+                                                                    {1000, 1, QVariant(), "=NA()"},
+                                                                    {QVariant(), 2},
+                                                                    {QVariant(), 3},
+                                                                    {QVariant(), "=SUM(B2:B4)"},
+                                                                    {QVariant(), 1},
+                                                                    {QVariant(), "=B5/B6"}}}});
     // The lock is the point: the hidden sheet of the .xls cannot be shown.
     calc::Workbook locked = m_engine->open(m_folders.source(QStringLiteral("locked-pw.xls")));
     bool shown = true;
@@ -170,6 +193,28 @@ void TestCellsArrive::hiddenSheetOfProtectedWorkbook()
     QCOMPARE(host.view.results, lines);
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(digest(it.key()) == it.value(), qPrintable(it.key()));
+}
+
+void TestCellsArrive::sumAddsOntoFormulasThatReadNoSummedCell()
+{
+    MergeSettings settings = m_folders.settingsFor({"sum1.xlsx", "sum2.xlsx"});
+    settings.targetSheetNames = QStringList{"Other", "Data"};
+    settings.sheetNames = QStringList{"Data"};
+    RecordingMergeHost host;
+    const calc::Workbook merged = mergeIn(Mode::Sum, settings, m_engine, m_folders.work(), &host);
+    QVERIFY(!merged.isNull());
+    const calc::Worksheet data = merged.worksheet(QStringLiteral("Data"));
+
+    const QMap<QString, QString> shown{{"A1", "34"}, {"A2", "4800"}, {"B2", "11"}, {"B4", "33"},      {"B5", "66"},
+                                       {"B6", "5"},  {"B7", "13.2"}, {"C1", "10"}, {"D1", "#DIV/0!"}, {"D2", "#N/A"}};
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        QVERIFY2(
+            data.range(it.key()).text() == it.value(),
+            qPrintable(QStringLiteral("%1 shows %2 (%3), not %4")
+                           .arg(it.key(), data.range(it.key()).text(), data.range(it.key()).formula(), it.value())));
+    // Add onto a formula keeps the formula, as a paste special does.
+    QCOMPARE(data.range(QStringLiteral("A1")).formula(), QStringLiteral("=(2+15)+17"));
+    QCOMPARE(data.range(QStringLiteral("B5")).formula(), QStringLiteral("=SUM(B2:B4)"));
 }
 
 void TestCellsArrive::valuesOnlyCarriesErrorsAndTabs_data()

@@ -1,10 +1,12 @@
 #include "RangeSum.h"
 
 #include "DaySerials.h"
+#include "FormulaReferences.h"
 #include "PasteSupport.h"
 #include "Range.h"
 #include "ValueBlock.h"
 
+#include <QLocale>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <map>
@@ -13,9 +15,20 @@ namespace calc {
 
 using namespace uno;
 
+namespace {
+
+quint64 cellKey(int row, int column)
+{
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
+
+} // namespace
+
 struct RangeSumData
 {
     std::shared_ptr<WorksheetData> target;
+    // The sheets whose cells the sums go to, this one among them.
+    std::vector<std::shared_ptr<WorksheetData>> summed;
     int rows = 0;
     int columns = 0;
     // What each cell from A1 holds now, whether it holds a formula (kept
@@ -23,6 +36,11 @@ struct RangeSumData
     ValueBlock sums;
     std::vector<std::vector<char>> formula;
     std::vector<std::vector<char>> reached;
+    // The sheet's formulas by cell, and what later blocks brought onto
+    // them: the numbers they add up to, or the first error among them.
+    QHash<quint64, QString> formulaText;
+    QHash<quint64, double> addedOntoFormula;
+    QHash<quint64, QString> errorOntoFormula;
     // The number format key each cell takes, the last block's that reached
     // it; -1 where no block set one. Written once with the sums: setting
     // them block by block costs calls per block that only the last one's
@@ -63,10 +81,61 @@ struct RangeSumData
                 if (const QString error = current.error(r, c); !error.isEmpty())
                     sums.setError(r, c, error);
                 formula[size_t(r)][size_t(c)] = formulas[r][c].startsWith("=") ? 1 : 0;
+                if (formula[size_t(r)][size_t(c)])
+                    formulaText.insert(cellKey(r, c), toQ(formulas[r][c]));
             }
         }
         rows = toRows;
         columns = toColumns;
+    }
+
+    void addOntoFormula(int row, int column, const ValueBlock &incoming)
+    {
+        const quint64 key = cellKey(row, column);
+        double number = 0;
+        if (const QString error = incoming.error(row, column); !error.isEmpty()) {
+            if (!errorOntoFormula.contains(key))
+                errorOntoFormula.insert(key, error);
+        } else if (incoming.values[row][column] >>= number) {
+            addedOntoFormula[key] += number;
+        }
+    }
+
+    // A formula that reads summed cells goes on computing from them: adding
+    // the later files' values to it would count them twice. One that reads
+    // none (arithmetic typed in, or cells of sheets not summed) has them
+    // added as a paste with Add does: its own result plus theirs.
+    void writeOntoFormulas() const
+    {
+        if (addedOntoFormula.isEmpty() && errorOntoFormula.isEmpty())
+            return;
+        QSet<int> sheets;
+        for (const auto &sheet : summed)
+            sheets.insert(sheet->index());
+        const int own = target->index();
+        sheets.insert(own);
+        QSet<quint64> keys(addedOntoFormula.keyBegin(), addedOntoFormula.keyEnd());
+        keys.unite(QSet<quint64>(errorOntoFormula.keyBegin(), errorOntoFormula.keyEnd()));
+        for (const quint64 key : std::as_const(keys)) {
+            const int row = int(key >> 32);
+            const int column = int(key & 0xffffffffu);
+            const QString formula = formulaText.value(key);
+            const QString error = errorOntoFormula.value(key);
+            const double added = addedOntoFormula.value(key);
+            if (error.isEmpty() && added == 0)
+                continue;
+            const Reference<css::table::XCell> cell = target->sheet->getCellByPosition(column, row);
+            if (FormulaReferences::mayRead(cell, formula, own, sheets))
+                continue;
+            cell->setFormula(toO(error.isEmpty() ? formulaPlus(formula, added) : ValueBlock::errorFormula(error)));
+        }
+    }
+
+    // "=2+15" and 17 give "=(2+15)+17".
+    static QString formulaPlus(const QString &formula, double added)
+    {
+        const QString number = QString::number(std::abs(added), 'g', QLocale::FloatingPointShortest);
+        return QStringLiteral("=(%1)%2%3").arg(formula.mid(1), added < 0 ? "-" : "+", number);
     }
 
     void keepFormats(const std::vector<NumberFormatGroup> &groups)
@@ -109,10 +178,14 @@ struct RangeSumData
     }
 };
 
-RangeSum::RangeSum(Worksheet target)
+RangeSum::RangeSum(Worksheet target, const QList<Worksheet> &summed)
     : d(std::make_shared<RangeSumData>())
 {
     d->target = target.d;
+    for (const Worksheet &sheet : summed) {
+        if (!sheet.isNull())
+            d->summed.push_back(sheet.d);
+    }
 }
 
 void RangeSum::add(const Range &source)
@@ -129,10 +202,10 @@ void RangeSum::add(const Range &source)
         d->grow(dst.lastRow, dst.lastColumn);
         for (int r = 0; r < incoming.rowCount(); ++r) {
             for (int c = 0; c < int(incoming.values[r].getLength()); ++c) {
-                // A formula already on the sheet goes on computing from the
-                // summed cells it refers to.
-                if (d->formula[size_t(r)][size_t(c)])
+                if (d->formula[size_t(r)][size_t(c)]) {
+                    d->addOntoFormula(r, c, incoming);
                     continue;
+                }
                 d->sums.pasteOnto(r, c, incoming, r, c, true);
                 d->reached[size_t(r)][size_t(c)] = 1;
             }
@@ -153,10 +226,13 @@ void RangeSum::write()
                 keep[size_t(r)][size_t(c)] = d->formula[size_t(r)][size_t(c)] || !d->reached[size_t(r)][size_t(c)];
         }
         d->sums.write(cellRange(*d->target, {1, 1, d->columns, d->rows}), keep);
+        d->writeOntoFormulas();
         writeNumberFormats(*d->target, d->formatGroups());
         const auto target = d->target;
+        const auto summed = d->summed;
         *d = RangeSumData();
         d->target = target;
+        d->summed = summed;
     });
 }
 

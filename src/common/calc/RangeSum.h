@@ -2,6 +2,7 @@
 
 #include "Worksheet.h"
 
+#include <QList>
 #include <memory>
 
 namespace calc {
@@ -16,10 +17,13 @@ struct RangeSumData;
 class RangeSum
 {
 public:
-    explicit RangeSum(Worksheet target);
+    // `summed`: every sheet the merge sums into, `target` among them.
+    RangeSum(Worksheet target, const QList<Worksheet> &summed);
 
-    // Adds the source's values onto what the sheet holds (formulas on the
-    // sheet are kept), and takes the source's number formats for its cells.
+    // Adds the source's values onto what the sheet holds, and takes the
+    // source's number formats for its cells. A formula on the sheet that
+    // reads summed cells is kept as it is; one that reads none gets the
+    // values added to its result when the sums are written.
     void add(const Range &source);
     // Writes the sums and number formats; a later add starts from what the
     // sheet then holds.

@@ -205,7 +205,7 @@ private slots:
             factory.build({{QStringLiteral("Data"), {{10, "text", QVariant(), 1}, {1, "=A2*2", 5}}}});
         const calc::Worksheet to = target.worksheet(1);
         const calc::Range from = source.worksheet(1).range(QStringLiteral("A1:D2"));
-        calc::RangeSum sum(to);
+        calc::RangeSum sum(to, {to});
         const auto add = [&] {
             if (fromBuffer) {
                 to.range(QStringLiteral("A1")).pasteSpecial(PasteType::ValuesAndNumberFormats, PasteOperation::Add);
