@@ -22,6 +22,9 @@ public:
     // Off, the engine keeps no undo record of later changes: an undo record
     // of a paste or a clear is a copy of every cell it touches.
     void setUndoRecorded(bool on);
+    // Takes back the last recorded change, as the user's undo does; throws
+    // when there is none to take back.
+    void undo();
     // Whether it holds changes that its file does not have yet.
     bool isModified() const;
     // False for a new workbook that was never saved: it has nowhere to be
