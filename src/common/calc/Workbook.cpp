@@ -182,6 +182,17 @@ void Workbook::setUndoRecorded(bool on)
     });
 }
 
+bool Workbook::isUndoRecorded() const
+{
+    return guarded("Workbook.UndoRecorded", [&] {
+        d->checkOpen();
+        const Reference<css::beans::XPropertySet> properties(d->model, UNO_QUERY_THROW);
+        bool on = false;
+        properties->getPropertyValue("IsUndoEnabled") >>= on;
+        return on;
+    });
+}
+
 void Workbook::undo()
 {
     guarded("Workbook.Undo", [&] {

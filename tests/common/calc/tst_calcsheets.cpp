@@ -174,6 +174,7 @@ private slots:
         calc::Workbook book = WorkbookFactory(*m_app).build({{QStringLiteral("S"), {{QStringLiteral("before")}}}});
         for (const bool on : switches)
             book.setUndoRecorded(on);
+        QCOMPARE(book.isUndoRecorded(), undone);
         const calc::Range a1 = book.worksheet(1).range(QStringLiteral("A1"));
         a1.setValue(QStringLiteral("after"));
 
