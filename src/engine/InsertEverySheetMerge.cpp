@@ -68,6 +68,10 @@ MergeRun::Outcome InsertEverySheetMerge::walk(MergeContext &context, const QStri
 {
     if (!MergeRun::openMergedWorkbook(context, mergedPath))
         return MergeRun::Outcome::Stopped;
+    // Nobody undoes a merge sheet by sheet, and the engine would keep a
+    // record of every sheet copy and of every block of rows cut below the
+    // format's last row; the finish gives the user undo back.
+    skipOnError([&] { context.merged.setUndoRecorded(false); });
     prepare(context);
 
     for (context.f = 0; context.f < context.n && !context.stopWalk; ++context.f) {
@@ -187,5 +191,10 @@ void InsertEverySheetMerge::finish(MergeContext &context)
         skipOnError([&] { context.merged.worksheet(1).activate(); });
     MergeRun::showCompletionMessage(m_host);
     skipOnError([&] { context.app.setAskToUpdateLinks(false); });
+    // The walk's end and the No to the sheet-count question both come here;
+    // an engine that ended takes the merged workbook with it, so nothing is
+    // handed over on that path.
+    if (!context.merged.isNull())
+        skipOnError([&] { context.merged.setUndoRecorded(true); });
     skipOnError([&] { context.app.setVisible(true); });
 }

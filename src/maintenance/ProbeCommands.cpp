@@ -108,7 +108,10 @@ void ProbeCommands::o3(const calc::Workbook &book, MessageService &messages)
 void ProbeCommands::command14(calc::Application &app)
 {
     const calc::Worksheet sheet = app.activeWorkbook().activeSheet();
-    const int rows = app.activeWorkbook().worksheet(1).usedRange().rowCount();
+    // The first sheet's last used row, as the empty-row removal and the
+    // text export take it: the used range's row count is less when the
+    // range starts below row 1, and would stop the walk short.
+    const int rows = app.activeWorkbook().worksheet(1).usedRange().rect().lastRow;
     sheet.cell(1, 1).select();
     sheet.cells().offset(0, 0).select();
     for (int i = 0; i <= rows; ++i) {

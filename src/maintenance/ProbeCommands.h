@@ -36,7 +36,8 @@ public:
     // Shows the column count of the first sheet's used range.
     static void o3(const calc::Workbook &book, MessageService &messages);
     // Walks down from A1 of the active sheet, deleting the selected rows
-    // where the active cell is empty.
+    // where the active cell is empty, until it has passed as many rows as
+    // the first sheet's last used row, and one more.
     static void command14(calc::Application &app);
     // Adds a sheet behind the sheets for each sheet, named after it with
     // "-mt", then pastes each sheet's used range at A1 of its new sheet

@@ -1,3 +1,4 @@
+#include "CalcError.h"
 #include "InsertEverySheetMerge.h"
 #include "KeptEngine.h"
 #include "MergeTexts.h"
@@ -336,11 +337,13 @@ void TestInsertMerge::sheetCountWarning()
     host.boxes.queueAnswer(MessageService::Answer(answer));
     int sheetsAtWarning = 0;
     qsizetype linesAtWarning = 0;
+    bool undoAtWarning = true;
     host.boxes.onShow([&](const MessageService::Box &box) {
         if (box.buttons != MessageService::Buttons::YesNo)
             return;
         sheetsAtWarning = engine.merged().worksheetCount();
         linesAtWarning = host.view.results.size();
+        undoAtWarning = engine.merged().isUndoRecorded();
     });
 
     QElapsedTimer timer;
@@ -358,6 +361,7 @@ void TestInsertMerge::sheetCountWarning()
     QCOMPARE(boxes[1].text, MergeTexts::completionMessage);
     QCOMPARE(sheetsAtWarning, 254);
     QCOMPARE(linesAtWarning, 7);
+    QVERIFY(!undoAtWarning); // no record of the 253 copies before it
 
     QCOMPARE(host.view.results.size(), resultLines);
     // mid.xls had sheets left when the walk ended there.
@@ -370,6 +374,16 @@ void TestInsertMerge::sheetCountWarning()
     QCOMPARE(open.first().worksheetCount(), sheets);
     QCOMPARE(firstCellText(open.first().worksheet(254)), QStringLiteral("M13"));
     QVERIFY(engine.get()->isVisible());
+
+    // Undo is back on however the walk ended.
+    calc::Workbook merged = open.first();
+    merged.worksheet(254).range(QStringLiteral("A1")).setValue(QStringLiteral("改过"));
+    try {
+        merged.undo();
+    } catch (const calc::CalcError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(firstCellText(merged.worksheet(254)), QStringLiteral("M13"));
 }
 
 void TestInsertMerge::engineEndsMidMerge_data()

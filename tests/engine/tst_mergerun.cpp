@@ -20,7 +20,8 @@ Q_DECLARE_METATYPE(calc::CalcError::Kind)
 
 // The frame both chaining merges run in: progress and result lines, stops
 // before the engine exists, the merged file's name, the clipboard, and the
-// hand-over of a visible engine after the completion message.
+// hand-over of a visible engine after the completion message; and what
+// every merge, the insert merge's frame included, hands over.
 class TestMergeRun : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ private slots:
     void stopsBeforeTheEngine();
     void handsOverAVisibleEngine_data();
     void handsOverAVisibleEngine();
+    void handedOverWorkbookUndoes_data();
+    void handedOverWorkbookUndoes();
     void engineStartReport_data();
     void engineStartReport();
     void unwritableEngineFolder();
@@ -311,6 +314,44 @@ bool waitUntilGone(qint64 pid, const QString &profile = {})
 }
 
 } // namespace
+
+void TestMergeRun::handedOverWorkbookUndoes_data()
+{
+    QTest::addColumn<Mode>("mode");
+    QTest::newRow("chain by name") << Mode::ChainByName;
+    QTest::newRow("chain all") << Mode::ChainAll;
+    QTest::newRow("sum") << Mode::Sum;
+    QTest::newRow("insert") << Mode::Insert;
+}
+
+// The merges keep no undo record while they run; the user's first change
+// in the merged workbook can be undone all the same.
+void TestMergeRun::handedOverWorkbookUndoes()
+{
+    QFETCH(Mode, mode);
+    MergeSettings settings;
+    settings.sourceFiles = {m_twelve.first()};
+    settings.outputFolder = paths().outFolder();
+    QVERIFY(QDir().mkpath(settings.outputFolder));
+
+    calc::Workbook merged = mergeIn(mode, settings, m_engine, paths().workRoot());
+    QVERIFY(!merged.isNull());
+    // The sheet that took file 1's Data sheet.
+    const calc::Worksheet sheet = mode == Mode::Insert     ? merged.worksheet(merged.worksheetCount())
+                                  : mode == Mode::ChainAll ? merged.worksheet(1)
+                                                           : merged.worksheet(QStringLiteral("Data"));
+    const calc::Range a1 = sheet.range(QStringLiteral("A1"));
+    QCOMPARE(a1.value(), QVariant(101011.0));
+
+    a1.setValue(QStringLiteral("改过"));
+    QCOMPARE(a1.value(), QVariant(QStringLiteral("改过")));
+    try {
+        merged.undo();
+    } catch (const calc::CalcError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(a1.value(), QVariant(101011.0));
+}
 
 void TestMergeRun::engineStartReport_data()
 {

@@ -35,6 +35,7 @@ private slots:
     void firstCellProbes();
     void copyProbes();
     void command14DeletesRowsWithEmptyFirstCell();
+    void command14ReachesTheFirstSheetsLastUsedRow();
     void shaddFillsCopySheets();
     void exportWritesShownCells();
     void scrambledExport();
@@ -325,6 +326,36 @@ void MaintenanceProbesTest::command14DeletesRowsWithEmptyFirstCell()
     QCOMPARE(sheet.range(QStringLiteral("A1:B3")).values(),
              (calc::CellGrid{
                  {QStringLiteral("a"), QVariant()}, {QStringLiteral("c"), QVariant()}, {QVariant(), QVariant()}}));
+}
+
+// The walk goes down the active sheet as far as the first sheet's last
+// used row, and one row further.
+void MaintenanceProbesTest::command14ReachesTheFirstSheetsLastUsedRow()
+{
+    // Used range B3:B5 on the first sheet: three rows, the last of them row 5.
+    const QVariant none;
+    const FixtureSheet first{QStringLiteral("First"),
+                             {{}, {}, {none, QStringLiteral("b3")}, {}, {none, QStringLiteral("b5")}}};
+    const FixtureSheet walked{QStringLiteral("Walked"),
+                              {{QStringLiteral("a")},
+                               {QStringLiteral("b")},
+                               {QStringLiteral("c")},
+                               {QStringLiteral("d")},
+                               {none, QStringLiteral("x")}}};
+    const calc::Workbook book = WorkbookFactory(*m_app).build({first, walked});
+    book.worksheet(2).activate();
+    m_app->setVisible(true);
+
+    commands().command14();
+
+    QCOMPARE(shownTexts(m_boxes), QStringList());
+    QCOMPARE(book.worksheet(2).range(QStringLiteral("A1:B5")).values(), (calc::CellGrid{{QStringLiteral("a"), none},
+                                                                                        {QStringLiteral("b"), none},
+                                                                                        {QStringLiteral("c"), none},
+                                                                                        {QStringLiteral("d"), none},
+                                                                                        {none, none}}));
+    QCOMPARE(book.worksheet(1).range(QStringLiteral("B3:B5")).values(),
+             (calc::CellGrid{{QStringLiteral("b3")}, {none}, {QStringLiteral("b5")}}));
 }
 
 void MaintenanceProbesTest::shaddFillsCopySheets()

@@ -9,6 +9,8 @@
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
@@ -194,6 +196,26 @@ void Workbook::setUndoRecorded(bool on)
         d->checkOpen();
         const Reference<css::beans::XPropertySet> properties(d->model, UNO_QUERY_THROW);
         properties->setPropertyValue("IsUndoEnabled", css::uno::Any(on));
+    });
+}
+
+bool Workbook::isUndoRecorded() const
+{
+    return guarded("Workbook.UndoRecorded", [&] {
+        d->checkOpen();
+        const Reference<css::beans::XPropertySet> properties(d->model, UNO_QUERY_THROW);
+        bool on = false;
+        properties->getPropertyValue("IsUndoEnabled") >>= on;
+        return on;
+    });
+}
+
+void Workbook::undo()
+{
+    guarded("Workbook.Undo", [&] {
+        d->checkOpen();
+        const Reference<css::document::XUndoManagerSupplier> supplier(d->model, UNO_QUERY_THROW);
+        supplier->getUndoManager()->undo();
     });
 }
 

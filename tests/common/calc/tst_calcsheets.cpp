@@ -156,6 +156,38 @@ private slots:
         QCOMPARE(sheet.usedRange().rowCount(), 4);
     }
 
+    void undoTakesBackTheLastRecordedChange_data()
+    {
+        QTest::addColumn<QList<bool>>("switches");
+        QTest::addColumn<bool>("undone");
+        QTest::newRow("recorded") << QList<bool>{} << true;
+        QTest::newRow("switched off") << QList<bool>{false} << false;
+        QTest::newRow("switched off and on again") << QList<bool>{false, true} << true;
+    }
+
+    // The switches come after the workbook's cells were written, so a
+    // workbook switched off has nothing left to take back.
+    void undoTakesBackTheLastRecordedChange()
+    {
+        QFETCH(QList<bool>, switches);
+        QFETCH(bool, undone);
+        calc::Workbook book = WorkbookFactory(*m_app).build({{QStringLiteral("S"), {{QStringLiteral("before")}}}});
+        for (const bool on : switches)
+            book.setUndoRecorded(on);
+        QCOMPARE(book.isUndoRecorded(), undone);
+        const calc::Range a1 = book.worksheet(1).range(QStringLiteral("A1"));
+        a1.setValue(QStringLiteral("after"));
+
+        bool threw = false;
+        try {
+            book.undo();
+        } catch (const CalcError &) {
+            threw = true;
+        }
+        QCOMPARE(threw, !undone);
+        QCOMPARE(a1.value(), QVariant(undone ? QStringLiteral("before") : QStringLiteral("after")));
+    }
+
     void addGoesInFrontOfTheActiveSheet()
     {
         calc::Workbook book = WorkbookFactory(*m_app).build(
