@@ -19,6 +19,11 @@ QString resultLineRowsNotFitted(const QString &path, int rows, int limit)
     return path + QStringLiteral("--------部分合并：%1行超出合并文件的最大行数%2，未合并").arg(rows).arg(limit);
 }
 
+QString resultLineSheetsNotCopied(const QString &path, const QStringList &sheets)
+{
+    return path + QStringLiteral("--------部分合并：工作表“%1”未能复制").arg(sheets.join(QStringLiteral("、")));
+}
+
 QString resultLineSheetsCut(const QString &path)
 {
     return path + QStringLiteral("--------部分合并：只复制了部分工作表");

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // The texts a merge shows and the names it gives, in one place.
 namespace MergeTexts {
@@ -22,6 +23,9 @@ QString resultLine(const QString &path, bool opened);
 // The result line of a file some of whose rows did not fit below the last
 // row (`limit`) of the merged workbook's format.
 QString resultLineRowsNotFitted(const QString &path, int rows, int limit);
+// The result line of a file some of whose sheets' cells could not be
+// carried into the merged workbook: a copy, paste or write failed.
+QString resultLineSheetsNotCopied(const QString &path, const QStringList &sheets);
 // The result line of a file whose sheets were copied only in part, because
 // the user chose to stop at the sheet-count warning.
 QString resultLineSheetsCut(const QString &path);

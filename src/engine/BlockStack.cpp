@@ -105,14 +105,12 @@ BlockStack::Rows BlockStack::rowsAfterPaste(const calc::Worksheet &sheet, const 
     return rows;
 }
 
-void BlockStack::paste(int row, const calc::CellRect &block, bool joins, bool edgesFilled)
+bool BlockStack::paste(int row, const calc::CellRect &block, bool joins, bool edgesFilled)
 {
     m_lastBlock = rectOf(row, row + block.rowCount() - 1, block.columnCount());
     m_pasted = true;
-    if (!m_staged) {
-        pasteOnto(m_target, row);
-        return;
-    }
+    if (!m_staged)
+        return pasteOnto(m_target, row);
     if (!m_targetRowsKnown) {
         m_targetRows = contentRows(m_target);
         m_targetRowsKnown = true;
@@ -122,8 +120,7 @@ void BlockStack::paste(int row, const calc::CellRect &block, bool joins, bool ed
     // paste would: that is done on the target itself.
     if (row == 1 || (!rows.isEmpty() && row <= rows.last)) {
         mergeAll();
-        pasteOntoTarget(row, false);
-        return;
+        return pasteOntoTarget(row, false);
     }
     if (!joins) {
         // Staged runs still to come onto the target must not cover it later.
@@ -133,26 +130,25 @@ void BlockStack::paste(int row, const calc::CellRect &block, bool joins, bool ed
                 break;
             }
         }
-        pasteOntoTarget(row, edgesFilled);
-        return;
+        return pasteOntoTarget(row, edgesFilled);
     }
     Level *level = nullptr;
     skipOnError([&] { level = &openLevel(); });
-    if (!level) {
-        pasteOntoTarget(row, edgesFilled);
-        return;
-    }
+    if (!level)
+        return pasteOntoTarget(row, edgesFilled);
     const bool pasted = pasteOnto(level->sheet, row);
     addRun(level->runs, {row, m_lastBlock.lastRow, m_lastBlock.lastColumn});
     level->content = rowsAfterPaste(level->sheet, level->content, {row, m_lastBlock.lastRow}, pasted && edgesFilled);
     if (level->span() >= runRows)
         collapse();
+    return pasted;
 }
 
-void BlockStack::pasteOntoTarget(int row, bool edgesFilled)
+bool BlockStack::pasteOntoTarget(int row, bool edgesFilled)
 {
     const bool pasted = pasteOnto(m_target, row);
     m_targetRows = rowsAfterPaste(m_target, m_targetRows, {row, m_lastBlock.lastRow}, pasted && edgesFilled);
+    return pasted;
 }
 
 BlockStack::Level &BlockStack::openLevel()

@@ -34,8 +34,8 @@ public:
     // `row`; row 1 is where a first block goes. `joins`: the block's top
     // row holds a formula that may continue a group above it. `edgesFilled`:
     // its top and bottom rows hold content, so they are the first and last
-    // rows it fills.
-    void paste(int row, const calc::CellRect &block, bool joins, bool edgesFilled = false);
+    // rows it fills. False when the paste failed.
+    bool paste(int row, const calc::CellRect &block, bool joins, bool edgesFilled = false);
     // Every staged block onto the target, the helper sheets removed, the
     // target active with the last block selected as a paste leaves it.
     void finish();
@@ -74,7 +74,7 @@ private:
     // else as the engine tells them.
     static Rows rowsAfterPaste(const calc::Worksheet &sheet, const Rows &before, const Rows &pasted, bool known);
     Level &openLevel();
-    void pasteOntoTarget(int row, bool edgesFilled);
+    bool pasteOntoTarget(int row, bool edgesFilled);
     // Copies the top level onto the one below it, or onto the target.
     void mergeTop();
     void mergeAll();

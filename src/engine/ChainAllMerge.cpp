@@ -62,9 +62,9 @@ calc::Worksheet ChainAllMerge::targetSheet(const MergeContext &context)
 void ChainAllMerge::copy(MergeContext &context)
 {
     const MergeSettings &settings = context.settings;
-    int count = 0;
-    if (!skipOnError([&] { count = context.source.worksheetCount(); }))
-        return;
+    // The sheets were counted as their names were read: a sheet that cannot
+    // be reached now is one whose cells do not arrive.
+    const int count = int(context.sheetNames().size());
     // The same first and last chosen position serve every file; a file that
     // lacks them gives no first or last block and nobody takes its place.
     int firstPosition = 1;
@@ -83,9 +83,12 @@ void ChainAllMerge::copy(MergeContext &context)
                                                                                    : SheetBlocks::Role::Middle;
         calc::Worksheet source;
         skipOnError([&] { source = context.source.worksheet(p); });
-        context.rowsNotFitted +=
+        const SheetBlocks::Carried carried =
             SheetBlocks::copyBlockToSheet(source, *m_stack, role, settings.headerRows, settings.footerRows,
                                           context.rowLimit, settings.valuesOnly, context.mergedRows);
+        context.rowsNotFitted += carried.rowsNotFitted;
+        if (carried.failed)
+            context.noteNotCopied(context.sheetNameAt(p));
     }
 }
 

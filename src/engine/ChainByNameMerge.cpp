@@ -73,8 +73,11 @@ void ChainByNameMerge::copy(MergeContext &context)
         const int t = settings.footerRowsPerSheet.value(j, 0);
         calc::Worksheet source;
         skipOnError([&] { source = context.source.worksheet(name); });
-        context.rowsNotFitted += SheetBlocks::copyBlockToSheet(
+        const SheetBlocks::Carried carried = SheetBlocks::copyBlockToSheet(
             source, stackFor(context, name), role, h, t, context.rowLimit, settings.valuesOnly, context.mergedRows);
+        context.rowsNotFitted += carried.rowsNotFitted;
+        if (carried.failed)
+            context.noteNotCopied(name);
         m_lastStacked = name;
     }
 }

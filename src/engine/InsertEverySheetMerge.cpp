@@ -113,8 +113,9 @@ void InsertEverySheetMerge::walkRow(MergeContext &context)
     if (context.source.isNull())
         return;
     context.rowsNotFitted = 0;
+    context.sheetsNotCopied.clear();
     copy(context);
-    MergeRun::reportRowsNotFitted(context);
+    MergeRun::reportPartialMerge(context);
     if (context.stopWalk)
         return; // the copy step closed the workbook itself
     skipOnError([&] { context.source.close(false); });
@@ -124,8 +125,9 @@ void InsertEverySheetMerge::walkRow(MergeContext &context)
 void InsertEverySheetMerge::copy(MergeContext &context)
 {
     calc::Workbook &merged = context.merged;
-    int count = 0;
-    skipOnError([&] { count = context.source.worksheetCount(); });
+    // The sheets were counted as their names were read: a sheet that cannot
+    // be reached now is one whose cells do not arrive.
+    const int count = int(context.sheetNames().size());
     // Each copy goes behind the one before it, so the last sheet is known
     // without asking.
     calc::Worksheet last;
@@ -145,7 +147,10 @@ void InsertEverySheetMerge::copy(MergeContext &context)
                 context.rowsNotFitted += cutToFormat(context, copied);
             } else {
                 last = {}; // a refused copy may still have left a sheet
+                context.noteNotCopied(context.sheetNameAt(k));
             }
+        } else {
+            context.noteNotCopied(context.sheetNameAt(k));
         }
         // Every copy counts, one the engine refused included.
         m_sheetCounter = qint16(m_sheetCounter + 1);

@@ -87,6 +87,7 @@ void MergeRun::readSheetNames(MergeContext &context, const QString &emptyList)
     const bool opened = read && !context.source.isNull() && context.sheetNameList.size() > 2 * count;
     const QString path = context.settings.sourceFiles.at(context.f).path;
     context.host.progress().addResult(MergeTexts::resultLine(path, opened));
+    ++context.resultLines;
     context.host.progress().selectResult(context.f);
     context.rowLineShown = true;
 }
@@ -188,6 +189,7 @@ MergeRun::Outcome MergeRun::stopAfterEngineEnded(MergeContext &context)
             progress.replaceLastResult(failed);
         } else {
             progress.addResult(failed);
+            ++context.resultLines;
             progress.selectResult(context.rowUnderWay);
         }
         endRow(context);
@@ -202,13 +204,15 @@ MergeRun::Outcome MergeRun::stopAfterEngineEnded(MergeContext &context)
     return Outcome::Stopped;
 }
 
-void MergeRun::reportRowsNotFitted(MergeContext &context)
+void MergeRun::reportPartialMerge(MergeContext &context)
 {
-    if (context.rowsNotFitted <= 0)
-        return;
     const QString path = context.settings.sourceFiles.at(context.f).path;
-    context.host.progress().replaceLastResult(
-        MergeTexts::resultLineRowsNotFitted(path, context.rowsNotFitted, context.mergedRows));
+    // Cells that did not arrive weigh more than rows the format cannot hold.
+    if (!context.sheetsNotCopied.isEmpty())
+        context.host.progress().replaceLastResult(MergeTexts::resultLineSheetsNotCopied(path, context.sheetsNotCopied));
+    else if (context.rowsNotFitted > 0)
+        context.host.progress().replaceLastResult(
+            MergeTexts::resultLineRowsNotFitted(path, context.rowsNotFitted, context.mergedRows));
 }
 
 QString MergeRun::startSequence(const MergeMode &mode, const MergeSettings &settings)
@@ -271,9 +275,10 @@ void MergeRun::walkRow(MergeMode &mode, MergeContext &context)
         ClipboardService::flushClipboard();
     // A workbook that did not open has nothing the copy step could reach.
     context.rowsNotFitted = 0;
+    context.sheetsNotCopied.clear();
     if (!context.source.isNull())
         mode.copy(context);
-    reportRowsNotFitted(context);
+    reportPartialMerge(context);
 }
 
 void MergeRun::closeRow(const MergeMode &mode, MergeContext &context)

@@ -57,8 +57,9 @@ public:
     // handed over, the row under way gets the failure line, and the user
     // gets the main window back.
     static Outcome stopAfterEngineEnded(MergeContext &context);
-    // Replaces the row's result line when some of its rows did not fit.
-    static void reportRowsNotFitted(MergeContext &context);
+    // Replaces the row's result line when some of its sheets' cells did not
+    // arrive, or some of its rows did not fit.
+    static void reportPartialMerge(MergeContext &context);
 
 private:
     // Window switch and merged workbook file in the mode's order; empty when

@@ -114,11 +114,11 @@ QString fittedBlock(const QString &block, int pasteRow, int targetRows, int &los
 
 } // namespace
 
-int copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role, int h, int t, const QString &rowLimit,
-                     bool valuesOnly, int targetRows)
+Carried copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role, int h, int t,
+                         const QString &rowLimit, bool valuesOnly, int targetRows)
 {
     if (source.isNull())
-        return 0;
+        return {0, true};
     calc::Worksheet src = source;
     calc::Worksheet dst = stack.target();
     skipOnError([&] { src.activate(); });
@@ -126,18 +126,18 @@ int copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role
     const RowRuns filled = filledRowsIn(src, rowLimit, used);
     QString block = copyBlock(role, h, t, lastRowOf(filled), used.lastColumn);
     if (block.isEmpty())
-        return 0;
+        return {};
     int row = 1;
     if (!dst.isNull() && role != Role::First)
         skipOnError([&] { row = stack.pasteRow(); });
     int lost = 0;
     block = fittedBlock(block, row, targetRows, lost);
     if (block.isEmpty())
-        return lost;
+        return {lost, false};
     if (!skipOnError([&] { src.range(block).copy(); }))
-        return lost; // nothing new on the buffer: a paste now would repeat an older block
+        return {lost, true}; // nothing new on the buffer: a paste now would repeat an older block
     if (dst.isNull())
-        return lost; // no such target sheet: the block stays on the buffer and lands nowhere
+        return {lost, true}; // no such target sheet: the block stays on the buffer and lands nowhere
     if (!valuesOnly) {
         const calc::CellRect rect = *calc::CellAddress::parse(block);
         // Only a formula in the block's top row can continue a formula
@@ -149,16 +149,18 @@ int copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role
         });
         // Content in the block's top and bottom rows makes them the first
         // and last used rows it brings, so the stack needn't ask the engine.
-        stack.paste(row, rect, joins, holdsRow(filled, rect.firstRow) && holdsRow(filled, rect.lastRow));
-        return lost;
+        const bool pasted =
+            stack.paste(row, rect, joins, holdsRow(filled, rect.firstRow) && holdsRow(filled, rect.lastRow));
+        return {lost, !pasted};
     }
     const QString pasteCell = QStringLiteral("A%1").arg(row);
     skipOnError([&] {
         dst.activate();
         dst.range(pasteCell).select();
     });
-    skipOnError([&] { dst.range(pasteCell).pasteSpecial(calc::PasteType::ValuesAndNumberFormats); });
-    return lost;
+    const bool pasted =
+        skipOnError([&] { dst.range(pasteCell).pasteSpecial(calc::PasteType::ValuesAndNumberFormats); });
+    return {lost, !pasted};
 }
 
 namespace {

@@ -43,13 +43,23 @@ Extent scanExtent(const calc::Worksheet &source, const QString &rowLimit);
 // rows take): such a block copies nothing.
 QString copyBlock(Role role, int h, int t, int lastDataRow, int width);
 
+// What became of one block: rows left out below the format's last row, and
+// whether a step that carries its cells failed (the sheet could not be
+// reached, or the copy, the paste or the write failed).
+struct Carried
+{
+    int rowsNotFitted = 0;
+    bool failed = false;
+};
+
 // Copies the role's block of `source` and pastes it onto the stack's target
 // sheet: at A1 for a first block, else in the row below the target's last
 // used row (row 2 on an empty target). Values only pastes values and number
 // formats. Rows that would land below row `targetRows` (the last row the
-// merged workbook's format keeps) are left out; returns how many.
-int copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role, int h, int t, const QString &rowLimit,
-                     bool valuesOnly, int targetRows = 1048576);
+// merged workbook's format keeps) are left out and counted. A null source
+// is a sheet that could not be reached.
+Carried copyBlockToSheet(const calc::Worksheet &source, BlockStack &stack, Role role, int h, int t,
+                         const QString &rowLimit, bool valuesOnly, int targetRows = 1048576);
 
 // Deletes every row that holds nothing, from the used range's last row up to
 // row 1, sheet by sheet, showing the progress in `progress`.

@@ -1,6 +1,9 @@
 #include "SumByNameMerge.h"
 
 #include "MergeContext.h"
+#include "MergeHost.h"
+#include "MergeTexts.h"
+#include "ProgressView.h"
 #include "Range.h"
 #include "SheetBlocks.h"
 #include "SkipOnError.h"
@@ -26,6 +29,8 @@ MergeMode::Frame SumByNameMerge::frame() const
 void SumByNameMerge::prepare(MergeContext &context)
 {
     m_sums.clear();
+    m_addedBy.clear();
+    m_lines.clear();
     m_targets.clear();
     m_targetNames.clear();
     calc::Workbook &merged = context.merged;
@@ -49,8 +54,10 @@ void SumByNameMerge::copy(MergeContext &context)
         if (!context.sourceHasSheet(name))
             continue;
         calc::Worksheet source;
-        if (!skipOnError([&] { source = context.source.worksheet(name); }))
+        if (!skipOnError([&] { source = context.source.worksheet(name); })) {
+            context.noteNotCopied(name);
             continue;
+        }
         const bool activated = skipOnError([&] { source.activate(); });
         const SheetBlocks::Extent extent = SheetBlocks::scanExtent(source, context.rowLimit);
         const int width = activated ? extent.width : 1;
@@ -62,41 +69,43 @@ void SumByNameMerge::copy(MergeContext &context)
             lastDataRow = context.mergedRows;
         }
         const QString block = SheetBlocks::copyBlock(SheetBlocks::Role::First, 0, 0, lastDataRow, width);
-        if (context.isFirstFile())
-            pasteInFull(context, source, block, name);
-        else
-            addValues(context, source, block, name);
+        const bool carried =
+            context.isFirstFile() ? pasteInFull(context, source, block, name) : addValues(context, source, block, name);
+        if (!carried)
+            context.noteNotCopied(name);
     }
+    const int line = context.resultLine();
+    m_lines.insert(line, {context.settings.sourceFiles.at(context.f).path, context.sheetsNotCopied});
 }
 
-void SumByNameMerge::pasteInFull(MergeContext &context, calc::Worksheet &source, const QString &block,
+bool SumByNameMerge::pasteInFull(MergeContext &context, calc::Worksheet &source, const QString &block,
                                  const QString &name)
 {
     skipOnError([&] { source.activate(); });
     // Without a fresh copy a paste would repeat the block of another name.
     if (!skipOnError([&] { source.range(block).copy(); }))
-        return;
+        return false;
     if (context.merged.isNull())
-        return;
+        return false;
     skipOnError([&] { context.merged.activate(); });
     calc::Worksheet target;
     if (!skipOnError([&] { target = targetSheet(context, name); }))
-        return;
+        return false;
     skipOnError([&] { target.activate(); });
     skipOnError([&] { target.range(topLeft).select(); });
     // The block stays as pasted, formulas included: the sheet-level paste
     // special, which pastes values, is not made here.
-    skipOnError([&] { target.paste(); });
+    return skipOnError([&] { target.paste(); });
 }
 
-void SumByNameMerge::addValues(MergeContext &context, calc::Worksheet &source, const QString &block,
+bool SumByNameMerge::addValues(MergeContext &context, calc::Worksheet &source, const QString &block,
                                const QString &name)
 {
     if (context.merged.isNull())
-        return;
+        return false;
     calc::Worksheet target;
     if (!skipOnError([&] { target = targetSheet(context, name); }))
-        return;
+        return false;
     skipOnError([&] { target.activate(); });
     skipOnError([&] { target.range(topLeft).select(); });
     // Reading a block's values already gives its formulas' results, so the
@@ -107,7 +116,10 @@ void SumByNameMerge::addValues(MergeContext &context, calc::Worksheet &source, c
     auto sum = m_sums.find(name);
     if (sum == m_sums.end())
         sum = m_sums.insert(name, calc::RangeSum(target, summedSheets(context)));
-    skipOnError([&] { sum->add(source.range(block)); });
+    if (!skipOnError([&] { sum->add(source.range(block)); }))
+        return false;
+    m_addedBy[name] << context.resultLine();
+    return true;
 }
 
 QList<calc::Worksheet> SumByNameMerge::summedSheets(MergeContext &context)
@@ -132,16 +144,26 @@ calc::Worksheet SumByNameMerge::targetSheet(MergeContext &context, const QString
     return sheet;
 }
 
-void SumByNameMerge::writeSums()
+void SumByNameMerge::writeSums(ProgressView &progress)
 {
-    for (calc::RangeSum &sum : m_sums)
-        skipOnError([&] { sum.write(); });
+    for (auto sum = m_sums.begin(); sum != m_sums.end(); ++sum) {
+        if (skipOnError([&] { sum->write(); }))
+            continue;
+        // The sums of every file that added to this sheet are lost: their
+        // lines, written long ago, say so now.
+        for (const int line : m_addedBy.value(sum.key())) {
+            FileLine &file = m_lines[line];
+            if (!file.notCopied.contains(sum.key()))
+                file.notCopied << sum.key();
+            progress.replaceResult(line, MergeTexts::resultLineSheetsNotCopied(file.path, file.notCopied));
+        }
+    }
     m_sums.clear();
 }
 
 void SumByNameMerge::finish(MergeContext &context)
 {
-    writeSums();
+    writeSums(context.host.progress());
     calc::Workbook &merged = context.merged;
     if (merged.isNull())
         return;

@@ -162,6 +162,14 @@ void Form3::replaceLastResult(const QString &line)
     paintNow(m_list);
 }
 
+void Form3::replaceResult(int index, const QString &line)
+{
+    if (index < 0 || index >= m_list->count())
+        return;
+    m_list->item(index)->setText(line);
+    paintNow(m_list);
+}
+
 void Form3::selectResult(int index)
 {
     if (index < 0 || index >= m_list->count())

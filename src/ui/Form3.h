@@ -38,6 +38,7 @@ public:
     void clearResults() override;
     void addResult(const QString &line) override;
     void replaceLastResult(const QString &line) override;
+    void replaceResult(int index, const QString &line) override;
     void selectResult(int index) override;
     void setMaximum(int maximum) override;
     void setValue(int value) override;

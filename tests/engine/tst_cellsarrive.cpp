@@ -63,6 +63,8 @@ private slots:
     void hiddenSheetOfProtectedWorkbook_data();
     void hiddenSheetOfProtectedWorkbook();
     void sumAddsOntoFormulasThatReadNoSummedCell();
+    void failedCopySaysSo_data();
+    void failedCopySaysSo();
     void valuesOnlyCarriesErrorsAndTabs_data();
     void valuesOnlyCarriesErrorsAndTabs();
 
@@ -110,6 +112,8 @@ void TestCellsArrive::initTestCase()
                                                                     {QVariant(), "=SUM(B2:B4)"},
                                                                     {QVariant(), 1},
                                                                     {QVariant(), "=B5/B6"}}}});
+    for (const QString &name : {QStringLiteral("two1.xls"), QStringLiteral("two2.xls")})
+        factory.write(m_folders.source(name), {{QStringLiteral("Data"), {{1, 2}}}, {QStringLiteral("Other"), {{3}}}});
     // The lock is the point: the hidden sheet of the .xls cannot be shown.
     calc::Workbook locked = m_engine->open(m_folders.source(QStringLiteral("locked-pw.xls")));
     bool shown = true;
@@ -215,6 +219,44 @@ void TestCellsArrive::sumAddsOntoFormulasThatReadNoSummedCell()
     // Add onto a formula keeps the formula, as a paste special does.
     QCOMPARE(data.range(QStringLiteral("A1")).formula(), QStringLiteral("=(2+15)+17"));
     QCOMPARE(data.range(QStringLiteral("B5")).formula(), QStringLiteral("=SUM(B2:B4)"));
+}
+
+void TestCellsArrive::failedCopySaysSo_data()
+{
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<bool>("valuesOnly");
+
+    QTest::newRow("chain all") << Mode::ChainAll << false;
+    QTest::newRow("chain all, values only") << Mode::ChainAll << true;
+    QTest::newRow("chain by name") << Mode::ChainByName << false;
+    QTest::newRow("chain by name, values only") << Mode::ChainByName << true;
+    QTest::newRow("sum") << Mode::Sum << false;
+    QTest::newRow("insert") << Mode::Insert << false;
+}
+
+// The first file is taken from under the merge once its line is shown, so
+// nothing of it can be copied; the merge goes on with the second.
+void TestCellsArrive::failedCopySaysSo()
+{
+    QFETCH(Mode, mode);
+    QFETCH(bool, valuesOnly);
+
+    MergeSettings settings = m_folders.settingsFor({"two1.xls", "two2.xls"}, valuesOnly);
+    settings.targetSheetNames = QStringList{"Data", "Other"};
+    settings.sheetNames = QStringList{"Data", "Other"};
+    settings.headerRowsPerSheet = {0, 0};
+    settings.footerRowsPerSheet = {0, 0};
+    RecordingMergeHost host;
+    host.view.atRow(1, false, [this] {
+        const QList<calc::Workbook> open = m_engine->workbooks();
+        calc::Workbook source = open.last();
+        source.close(false);
+    });
+    const calc::Workbook merged = mergeIn(mode, settings, m_engine, m_folders.work(), &host);
+    QVERIFY(!merged.isNull());
+    QCOMPARE(host.view.results,
+             QStringList({m_folders.source("two1.xls") + "--------部分合并：工作表“Data、Other”未能复制",
+                          m_folders.source("two2.xls") + "--------合并OK"}));
 }
 
 void TestCellsArrive::valuesOnlyCarriesErrorsAndTabs_data()

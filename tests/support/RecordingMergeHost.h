@@ -32,6 +32,12 @@ public:
             results.last() = line;
         events << QStringLiteral("amend:") + line;
     }
+    void replaceResult(int index, const QString &line) override
+    {
+        if (index >= 0 && index < results.size())
+            results[index] = line;
+        events << QStringLiteral("amend %1:").arg(index) + line;
+    }
     void selectResult(int index) override
     {
         selected = index;
