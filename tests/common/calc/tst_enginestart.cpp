@@ -3,6 +3,7 @@
 #include "EngineInspection.h"
 #include "EngineProfile.h"
 #include "Range.h"
+#include "StartRetry.h"
 #include "UnwritableFolder.h"
 #include "Workbook.h"
 #include "Worksheet.h"
@@ -16,6 +17,7 @@
 #include <clocale>
 #include <csignal>
 #include <optional>
+#include <set>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -293,6 +295,64 @@ private slots:
         QCOMPARE(calc::EngineInspection::settingText(*app, QStringLiteral("/org.openoffice.System/L10N"),
                                                      QStringLiteral("UILocale")),
                  language);
+    }
+
+    void retryPauses_data()
+    {
+        QTest::addColumn<int>("attempt");
+        QTest::addColumn<int>("shortest");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("second attempt") << 2 << 300 << 599;
+        QTest::newRow("third attempt") << 3 << 600 << 1199;
+    }
+
+    // Engines that died together while coming up try again after pauses that
+    // grow with each attempt and differ from one start to the next, so they
+    // do not all come up again into the same storm.
+    void retryPauses()
+    {
+        QFETCH(int, attempt);
+        QFETCH(int, shortest);
+        QFETCH(int, longest);
+        std::set<int> seen;
+        for (int i = 0; i < 200; ++i) {
+            const int pause = calc::StartRetry::pauseBeforeMs(attempt);
+            QVERIFY2(pause >= shortest && pause <= longest, qPrintable(QString::number(pause)));
+            seen.insert(pause);
+        }
+        QVERIFY2(seen.size() > 20, qPrintable(QString::number(seen.size())));
+    }
+
+    // Merges started together start their engines together on one display,
+    // where an engine coming up can die on a window another one just
+    // closed: every start still gets its engine.
+    void fourStartsAtOnce()
+    {
+        constexpr int count = 4;
+        std::vector<std::unique_ptr<calc::Application>> apps(count);
+        std::vector<QString> failures(count);
+        const auto quitAll = qScopeGuard([&] {
+            for (auto &app : apps) {
+                if (app)
+                    app->quit();
+            }
+        });
+        std::vector<std::thread> starts;
+        for (int i = 0; i < count; ++i) {
+            starts.emplace_back([&apps, &failures, i] {
+                try {
+                    apps[i] = calc::Application::create();
+                } catch (const calc::CalcError &e) {
+                    failures[i] = e.message();
+                }
+            });
+        }
+        for (std::thread &start : starts)
+            start.join();
+        for (int i = 0; i < count; ++i) {
+            QVERIFY2(apps[i], qPrintable(failures[i]));
+            QCOMPARE(apps[i]->add().worksheetCount(), 1);
+        }
     }
 
     void preparingAtTheSameTime()
