@@ -3,6 +3,7 @@
 #include "EngineInspection.h"
 #include "KeptEngine.h"
 #include "MergeTexts.h"
+#include "OwnTempFolder.h"
 #include "SumByNameMerge.h"
 #include "UnwritableFolder.h"
 #include "WorkPaths.h"
@@ -54,12 +55,14 @@ private:
 
     std::shared_ptr<calc::Application> m_engine;
     QTemporaryDir m_dir;
+    OwnTempFolder m_temp;
     QList<SourceFile> m_twelve; // the sixth not a workbook, the ninth not ticked
 };
 
 void TestMergeRun::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(m_temp.isValid());
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("work/TEMP")));
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("src")));
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("empty")));
@@ -373,7 +376,8 @@ void TestMergeRun::engineEndsMidMerge_data()
 
 // The engine is killed while the fifth of ten files is worked on (just
 // before it is opened, or once it has its line): the walk stops there, that
-// file carries the failure line, and the next merge starts afresh.
+// file carries the failure line, and the next merge starts afresh. The
+// engine's temp folder does not stay.
 void TestMergeRun::engineEndsMidMerge()
 {
     QFETCH(QString, mode);
@@ -407,6 +411,7 @@ void TestMergeRun::engineEndsMidMerge()
         ::kill(pid_t(pid), SIGKILL);
     };
     host.view.atRow(5, whileOpening, killEngine);
+    const QStringList earlierEngineFolders = m_temp.engineFolders();
     QCOMPARE(run.run(*makeMerge(), settingsFor(chain, ten)), MergeRun::Outcome::Stopped);
 
     QStringList lines;
@@ -420,6 +425,7 @@ void TestMergeRun::engineEndsMidMerge()
     QCOMPARE(host.boxes.shown().first().text, QStringLiteral("合并未能完成：电子表格引擎意外退出，请重新合并！"));
     QCOMPARE(host.events, QStringList({"hide-main", "show-progress", "restore-main"}));
     QVERIFY(waitUntilGone(pid, profile));
+    QCOMPARE(m_temp.engineFolders(), earlierEngineFolders);
 
     // The next merge gets an engine of its own.
     RecordingMergeHost next;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
@@ -93,6 +94,13 @@ QList<QByteArray> engineEnvironment()
     return environment;
 }
 
+// The engine's own temp folder in place of the user's.
+void setTempFolder(QList<QByteArray> &environment, const QString &folder)
+{
+    environment.removeIf([](const QByteArray &entry) { return entry.startsWith("TMPDIR="); });
+    environment << "TMPDIR=" + QFile::encodeName(folder);
+}
+
 qint64 spawnEngine(const QString &profileDir, const QString &pipeName)
 {
     const bool haveDisplay = qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY");
@@ -115,6 +123,7 @@ qint64 spawnEngine(const QString &profileDir, const QString &pipeName)
     // Made before the fork: the child of a program with threads may only
     // call what is safe there.
     QList<QByteArray> environment = engineEnvironment();
+    setTempFolder(environment, EngineProfile::tempFolder(profileDir));
     std::vector<char *> envp;
     for (QByteArray &e : environment)
         envp.push_back(e.data());

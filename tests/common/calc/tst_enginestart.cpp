@@ -2,6 +2,7 @@
 #include "CalcError.h"
 #include "EngineInspection.h"
 #include "EngineProfile.h"
+#include "OwnTempFolder.h"
 #include "Range.h"
 #include "StartRetry.h"
 #include "UnwritableFolder.h"
@@ -54,6 +55,7 @@ class TestEngineStart : public QObject
 
 private:
     QTemporaryDir m_runtime;
+    OwnTempFolder m_temp;
 
     QString base() const { return m_runtime.filePath(QStringLiteral("zentabo-engine")); }
 
@@ -61,6 +63,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_runtime.isValid());
+        QVERIFY(m_temp.isValid());
         // Profiles live below the runtime folder: an empty one is a machine
         // that never ran the engine.
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
@@ -91,6 +94,10 @@ private slots:
         QVERIFY(registry.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(registry.readAll()), calc::EngineProfile::registryModifications());
         QCOMPARE(QDir(base()).entryList({QStringLiteral("prep-*")}, QDir::Dirs), QStringList());
+        // The completing run's temp folder goes with the run, neither in the
+        // template nor in the user's temp folder.
+        QVERIFY(!QFileInfo::exists(templ + QStringLiteral("/tmp")));
+        QCOMPARE(m_temp.engineFolders(), QStringList());
 
         // A second engine starts from the template and is one of its own.
         second = calc::Application::create();
@@ -122,6 +129,8 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(calc::CalcError, app->add());
         app->quit();
+        // Its temp folder went with its profile.
+        QCOMPARE(m_temp.engineFolders(), QStringList());
 
         std::unique_ptr<calc::Application> next = calc::Application::create();
         QCOMPARE(next->add().worksheetCount(), 1);
