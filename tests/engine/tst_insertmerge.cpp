@@ -384,8 +384,9 @@ void TestInsertMerge::engineEndsMidMerge_data()
 
 // The engine is killed while the second file is worked on (just before it
 // is opened, or once it has its line): the walk stops, that file carries the
-// failure line, and the user has the main window back. The engine's temp
-// folder does not stay.
+// failure line, and the user has the main window back. Neither the blank
+// merged workbook file in the output folder nor the engine's temp folder
+// stays.
 void TestInsertMerge::engineEndsMidMerge()
 {
     QFETCH(bool, whileOpening);
@@ -423,6 +424,7 @@ void TestInsertMerge::engineEndsMidMerge()
     while (::kill(pid_t(pid), 0) == 0 && clock.elapsed() < 15000)
         QThread::msleep(50);
     QVERIFY(::kill(pid_t(pid), 0) != 0);
+    QCOMPARE(QDir(settings.outputFolder).entryList(QDir::Files), QStringList());
     QCOMPARE(m_temp.engineFolders(), earlierEngineFolders);
 }
 
