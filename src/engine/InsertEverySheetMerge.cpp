@@ -60,7 +60,7 @@ MergeRun::Outcome InsertEverySheetMerge::run(const MergeSettings &settings)
         // pass on.
         if (e.kind() != calc::CalcError::Kind::EngineGone)
             throw;
-        return MergeRun::stopAfterEngineEnded(context);
+        return MergeRun::stopAfterEngineEnded(context, mergedPath, templatePath(settings));
     }
 }
 
@@ -89,9 +89,14 @@ MergeRun::Outcome InsertEverySheetMerge::walk(MergeContext &context, const QStri
 
 QString InsertEverySheetMerge::makeMergedFile(const MergeSettings &settings) const
 {
-    const QString extension = MergedWorkbookFile::insertExtensionFor(settings.sourceFiles);
-    const QString templatePath = m_paths.programFolder() + QStringLiteral("/test00") + extension;
-    return MergedWorkbookFile::createFrom(templatePath, settings.outputFolder, extension);
+    return MergedWorkbookFile::createFrom(templatePath(settings), settings.outputFolder,
+                                          MergedWorkbookFile::insertExtensionFor(settings.sourceFiles));
+}
+
+QString InsertEverySheetMerge::templatePath(const MergeSettings &settings) const
+{
+    return m_paths.programFolder() + QStringLiteral("/test00") +
+           MergedWorkbookFile::insertExtensionFor(settings.sourceFiles);
 }
 
 void InsertEverySheetMerge::prepare(MergeContext &context)

@@ -39,6 +39,7 @@ public:
 private:
     // Throws std::runtime_error with a report for the user.
     QString makeMergedFile(const MergeSettings &settings) const;
+    QString templatePath(const MergeSettings &settings) const;
     MergeRun::Outcome walk(MergeContext &context, const QString &mergedPath);
     // Rows of the sheet just copied that the merged workbook's format cannot
     // keep; removed, and counted.

@@ -116,7 +116,8 @@ MergeRun::Outcome MergeRun::run(MergeMode &mode, const MergeSettings &settings)
         // pass on.
         if (e.kind() != calc::CalcError::Kind::EngineGone)
             throw;
-        return stopAfterEngineEnded(context);
+        return stopAfterEngineEnded(context, mergedPath,
+                                    MergedWorkbookFile::file1000Template(settings.sourceFiles, m_paths));
     }
 }
 
@@ -178,7 +179,8 @@ void MergeRun::endRow(MergeContext &context)
     context.rowUnderWay = -1;
 }
 
-MergeRun::Outcome MergeRun::stopAfterEngineEnded(MergeContext &context)
+MergeRun::Outcome MergeRun::stopAfterEngineEnded(MergeContext &context, const QString &mergedPath,
+                                                 const QString &templatePath)
 {
     ProgressView &progress = context.host.progress();
     // Nothing of the file the engine was working on reached a merged
@@ -200,6 +202,8 @@ MergeRun::Outcome MergeRun::stopAfterEngineEnded(MergeContext &context)
         context.app.quit();
     } catch (const std::exception &) {
     }
+    // The user is told to merge again, which makes a new one.
+    MergedWorkbookFile::discardBlank(mergedPath, templatePath);
     stopWithReport(context.host, MergeTexts::engineEndedReport);
     return Outcome::Stopped;
 }

@@ -54,9 +54,10 @@ public:
     static void beginRow(MergeContext &context);
     static void endRow(MergeContext &context);
     // The engine ended under the merge: the walk is over, nothing will be
-    // handed over, the row under way gets the failure line, and the user
-    // gets the main window back.
-    static Outcome stopAfterEngineEnded(MergeContext &context);
+    // handed over, the row under way gets the failure line, the merged
+    // workbook file made from `templatePath` goes while it is still that
+    // blank copy, and the user gets the main window back.
+    static Outcome stopAfterEngineEnded(MergeContext &context, const QString &mergedPath, const QString &templatePath);
     // Replaces the row's result line when some of its sheets' cells did not
     // arrive, or some of its rows did not fit.
     static void reportPartialMerge(MergeContext &context);

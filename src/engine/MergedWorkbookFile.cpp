@@ -96,10 +96,13 @@ QString MergedWorkbookFile::createFrom(const QString &templatePath, const QStrin
 
 QString MergedWorkbookFile::file1000(const QList<SourceFile> &files, const WorkPaths &paths, const QDateTime &when)
 {
-    const QString extension = extensionFor(files);
-    const QString templatePath = paths.programFolder() + QStringLiteral("/test") + extension;
-    s_mergedWorkbookPath = createFrom(templatePath, paths.tempFolder(), extension, when);
+    s_mergedWorkbookPath = createFrom(file1000Template(files, paths), paths.tempFolder(), extensionFor(files), when);
     return s_mergedWorkbookPath;
+}
+
+QString MergedWorkbookFile::file1000Template(const QList<SourceFile> &files, const WorkPaths &paths)
+{
+    return paths.programFolder() + QStringLiteral("/test") + extensionFor(files);
 }
 
 QString MergedWorkbookFile::mergedWorkbookPath()
@@ -112,4 +115,15 @@ void MergedWorkbookFile::discard(const QString &path)
     QFile::remove(path);
     if (s_mergedWorkbookPath == path)
         s_mergedWorkbookPath.clear();
+}
+
+void MergedWorkbookFile::discardBlank(const QString &path, const QString &templatePath)
+{
+    QFile made(path);
+    QFile blank(templatePath);
+    if (!made.open(QIODevice::ReadOnly) || !blank.open(QIODevice::ReadOnly) || made.size() != blank.size() ||
+        made.readAll() != blank.readAll())
+        return;
+    made.close();
+    discard(path);
 }

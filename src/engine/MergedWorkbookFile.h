@@ -31,12 +31,20 @@ public:
     static QString file1000(const QList<SourceFile> &files, const WorkPaths &paths,
                             const QDateTime &when = QDateTime::currentDateTime());
 
+    // The template that file1000() copies for these files.
+    static QString file1000Template(const QList<SourceFile> &files, const WorkPaths &paths);
+
     // The merged workbook of the running (or last) merge.
     static QString mergedWorkbookPath();
 
     // Removes a file made by createFrom() for a merge that stopped before
     // any engine worked on it: an untouched template copy is of no use.
     static void discard(const QString &path);
+    // Removes a file made by createFrom() for a merge that stopped before it
+    // could hand anything over, as long as it still holds exactly the
+    // template it was copied from: the program never writes it, so anything
+    // else in it was put there by someone else, whose file it is now.
+    static void discardBlank(const QString &path, const QString &templatePath);
 
 private:
     static QString s_mergedWorkbookPath;

@@ -2,6 +2,7 @@
 #include "InsertEverySheetMerge.h"
 #include "KeptEngine.h"
 #include "MergeTexts.h"
+#include "OwnTempFolder.h"
 #include "Range.h"
 #include "RecordingMergeHost.h"
 #include "UnwritableFolder.h"
@@ -85,12 +86,14 @@ private:
 
     std::unique_ptr<calc::Application> m_engine;
     QTemporaryDir m_dir;
+    OwnTempFolder m_temp;
     int m_outputs = 0;
 };
 
 void TestInsertMerge::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(m_temp.isValid());
     QDir root(m_dir.path());
     QVERIFY(root.mkpath(QStringLiteral("src/xlsx")));
     m_engine = startTestEngine();
@@ -395,7 +398,9 @@ void TestInsertMerge::engineEndsMidMerge_data()
 
 // The engine is killed while the second file is worked on (just before it
 // is opened, or once it has its line): the walk stops, that file carries the
-// failure line, and the user has the main window back.
+// failure line, and the user has the main window back. Neither the blank
+// merged workbook file in the output folder nor the engine's temp folder
+// stays.
 void TestInsertMerge::engineEndsMidMerge()
 {
     QFETCH(bool, whileOpening);
@@ -417,6 +422,7 @@ void TestInsertMerge::engineEndsMidMerge()
         ::kill(pid_t(pid), SIGKILL);
     };
     host.view.atRow(2, whileOpening, killEngine);
+    const QStringList earlierEngineFolders = m_temp.engineFolders();
     QCOMPARE(merge.run(settings), MergeRun::Outcome::Stopped);
 
     QCOMPARE(host.view.results,
@@ -432,6 +438,8 @@ void TestInsertMerge::engineEndsMidMerge()
     while (::kill(pid_t(pid), 0) == 0 && clock.elapsed() < 15000)
         QThread::msleep(50);
     QVERIFY(::kill(pid_t(pid), 0) != 0);
+    QCOMPARE(QDir(settings.outputFolder).entryList(QDir::Files), QStringList());
+    QCOMPARE(m_temp.engineFolders(), earlierEngineFolders);
 }
 
 void TestInsertMerge::unmadeFileStopsTheMerge_data()

@@ -3,6 +3,8 @@
 #include "EngineInspection.h"
 #include "KeptEngine.h"
 #include "MergeTexts.h"
+#include "MergedWorkbookFile.h"
+#include "OwnTempFolder.h"
 #include "SumByNameMerge.h"
 #include "UnwritableFolder.h"
 #include "WorkPaths.h"
@@ -57,12 +59,14 @@ private:
 
     std::shared_ptr<calc::Application> m_engine;
     QTemporaryDir m_dir;
+    OwnTempFolder m_temp;
     QList<SourceFile> m_twelve; // the sixth not a workbook, the ninth not ticked
 };
 
 void TestMergeRun::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    QVERIFY(m_temp.isValid());
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("work/TEMP")));
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("src")));
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("empty")));
@@ -406,19 +410,24 @@ void TestMergeRun::engineEndsMidMerge_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("whileOpening");
+    QTest::addColumn<bool>("mergedFileWritten");
     // Each mode once; the moment differs so both are covered.
-    QTest::newRow("by name, while copying") << QStringLiteral("by name") << false;
-    QTest::newRow("all, while opening") << QStringLiteral("all") << true;
-    QTest::newRow("sum, while copying") << QStringLiteral("sum") << false;
+    QTest::newRow("by name, while copying") << QStringLiteral("by name") << false << false;
+    QTest::newRow("all, while opening") << QStringLiteral("all") << true << false;
+    QTest::newRow("sum, while copying") << QStringLiteral("sum") << false << false;
+    QTest::newRow("all, merged file written meanwhile") << QStringLiteral("all") << false << true;
 }
 
 // The engine is killed while the fifth of ten files is worked on (just
 // before it is opened, or once it has its line): the walk stops there, that
-// file carries the failure line, and the next merge starts afresh.
+// file carries the failure line, and the next merge starts afresh. Nothing
+// of the merge stays: neither its blank merged workbook file (unless
+// someone else wrote to it meanwhile) nor the engine's temp folder.
 void TestMergeRun::engineEndsMidMerge()
 {
     QFETCH(QString, mode);
     QFETCH(bool, whileOpening);
+    QFETCH(bool, mergedFileWritten);
     const Chain chain = mode == QLatin1String("all") ? Chain::All : Chain::ByName;
     const auto makeMerge = [&]() -> std::unique_ptr<MergeMode> {
         if (mode == QLatin1String("sum"))
@@ -443,11 +452,20 @@ void TestMergeRun::engineEndsMidMerge()
         profile = calc::EngineInspection::profileFolder(*engine);
         return engine;
     });
+    QString written;
     const auto killEngine = [&] {
+        if (mergedFileWritten) {
+            written = MergedWorkbookFile::mergedWorkbookPath();
+            QFile file(written);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("saved by someone else");
+        }
         ::kill(-pid_t(pid), SIGKILL);
         ::kill(pid_t(pid), SIGKILL);
     };
     host.view.atRow(5, whileOpening, killEngine);
+    const QStringList earlierFiles = mergedFiles();
+    const QStringList earlierEngineFolders = m_temp.engineFolders();
     QCOMPARE(run.run(*makeMerge(), settingsFor(chain, ten)), MergeRun::Outcome::Stopped);
 
     QStringList lines;
@@ -461,6 +479,14 @@ void TestMergeRun::engineEndsMidMerge()
     QCOMPARE(host.boxes.shown().first().text, QStringLiteral("合并未能完成：电子表格引擎意外退出，请重新合并！"));
     QCOMPARE(host.events, QStringList({"hide-main", "show-progress", "restore-main"}));
     QVERIFY(waitUntilGone(pid, profile));
+    QStringList stayed = earlierFiles;
+    if (mergedFileWritten)
+        stayed << QFileInfo(written).fileName();
+    QStringList left = mergedFiles();
+    stayed.sort();
+    left.sort();
+    QCOMPARE(left, stayed);
+    QCOMPARE(m_temp.engineFolders(), earlierEngineFolders);
 
     // The next merge gets an engine of its own.
     RecordingMergeHost next;

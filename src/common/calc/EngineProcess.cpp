@@ -1,14 +1,17 @@
 #include "EngineProcess.h"
 
 #include "EngineProfile.h"
+#include "StartRetry.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -91,6 +94,13 @@ QList<QByteArray> engineEnvironment()
     return environment;
 }
 
+// The engine's own temp folder in place of the user's.
+void setTempFolder(QList<QByteArray> &environment, const QString &folder)
+{
+    environment.removeIf([](const QByteArray &entry) { return entry.startsWith("TMPDIR="); });
+    environment << "TMPDIR=" + QFile::encodeName(folder);
+}
+
 qint64 spawnEngine(const QString &profileDir, const QString &pipeName)
 {
     const bool haveDisplay = qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY");
@@ -113,6 +123,7 @@ qint64 spawnEngine(const QString &profileDir, const QString &pipeName)
     // Made before the fork: the child of a program with threads may only
     // call what is safe there.
     QList<QByteArray> environment = engineEnvironment();
+    setTempFolder(environment, EngineProfile::tempFolder(profileDir));
     std::vector<char *> envp;
     for (QByteArray &e : environment)
         envp.push_back(e.data());
@@ -212,8 +223,7 @@ std::unique_ptr<EngineProcess> EngineProcess::start(int timeoutMs)
     // An engine can die while it comes up when another one on the same X
     // display closes its windows at that moment (the X server reports a
     // window that just went away, and the engine ends on that error). A
-    // fresh attempt then works; one that stays silent does not get another.
-    constexpr int attempts = 3;
+    // later attempt then works; one that stays silent does not get another.
     QElapsedTimer clock;
     clock.start();
     for (int attempt = 1;; ++attempt) {
@@ -237,7 +247,7 @@ std::unique_ptr<EngineProcess> EngineProcess::start(int timeoutMs)
         if (outcome == Outcome::Connected)
             return p;
         p->kill();
-        if (outcome == Outcome::TimedOut || attempt == attempts || clock.elapsed() >= timeoutMs) {
+        if (outcome == Outcome::TimedOut || attempt == StartRetry::attempts || clock.elapsed() >= timeoutMs) {
             if (outcome == Outcome::TimedOut)
                 throw CalcError(
                     QStringLiteral("The spreadsheet engine did not answer within %1 s").arg(timeoutMs / 1000.0),
@@ -245,6 +255,8 @@ std::unique_ptr<EngineProcess> EngineProcess::start(int timeoutMs)
             throw CalcError(QStringLiteral("The spreadsheet engine ended while it started"),
                             CalcError::Kind::EndedWhileStarting);
         }
+        const int pause = StartRetry::pauseBeforeMs(attempt + 1);
+        QThread::msleep(ulong(std::clamp(timeoutMs - int(clock.elapsed()), 0, pause)));
     }
 }
 

@@ -215,6 +215,11 @@ bool EngineProfile::runEngineOnce(const QString &profileDir)
         QStringLiteral("--nolockcheck"),
         QStringLiteral("--terminate_after_init"),
     });
+    if (!QDir().mkpath(tempFolder(profileDir)))
+        return false;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), tempFolder(profileDir));
+    engine.setProcessEnvironment(environment);
     engine.setStandardInputFile(QProcess::nullDevice());
     engine.setStandardOutputFile(QProcess::nullDevice());
     engine.setStandardErrorFile(QProcess::nullDevice());
@@ -240,6 +245,9 @@ bool EngineProfile::prepareTemplate(const QString &dir)
     // The completing run adds settings of its own (such as the locale of
     // whoever ran it); every engine gets exactly the layer's settings.
     const bool completed = writeRegistry(work) && runEngineOnce(work) && writeRegistry(work);
+    // What the run left in its temp folder would be copied into every
+    // engine's profile.
+    QDir(tempFolder(work)).removeRecursively();
     if (completed && QDir().rename(work, dir))
         return true;
     QDir(work).removeRecursively();
@@ -276,7 +284,18 @@ QString EngineProfile::makeProcessProfile()
     const QString dir = base + QStringLiteral("/p-") + QUuid::createUuid().toString(QUuid::Id128);
     if (const int problem = copyTree(templateDir(), dir))
         throw CalcError::unwritableFolder(base, problem);
+    std::error_code error;
+    std::filesystem::create_directory(fsPath(tempFolder(dir)), error);
+    if (error) {
+        QDir(dir).removeRecursively();
+        throw CalcError::unwritableFolder(base, error.value());
+    }
     return dir;
+}
+
+QString EngineProfile::tempFolder(const QString &profileDir)
+{
+    return profileDir + QStringLiteral("/tmp");
 }
 
 void EngineProfile::recordOwner(const QString &profileDir, qint64 pid)

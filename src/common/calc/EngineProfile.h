@@ -32,6 +32,13 @@ public:
     // CalcError (WorkFolderUnwritable) when the folder cannot be written.
     static QString makeProcessProfile();
 
+    // The engine's temp folder (its TMPDIR), inside the profile: an engine
+    // makes a folder of its own in the temp folder and leaves it there when
+    // it is killed, and inside the profile it goes with the profile. Every
+    // engine of the layer has its own, so nothing of another process is in
+    // it.
+    static QString tempFolder(const QString &profileDir);
+
     // Marks a process profile as owned by a running engine, started by this
     // program.
     static void recordOwner(const QString &profileDir, qint64 pid);

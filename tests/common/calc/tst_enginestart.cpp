@@ -2,7 +2,9 @@
 #include "CalcError.h"
 #include "EngineInspection.h"
 #include "EngineProfile.h"
+#include "OwnTempFolder.h"
 #include "Range.h"
+#include "StartRetry.h"
 #include "UnwritableFolder.h"
 #include "Workbook.h"
 #include "Worksheet.h"
@@ -16,6 +18,7 @@
 #include <clocale>
 #include <csignal>
 #include <optional>
+#include <set>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -52,6 +55,7 @@ class TestEngineStart : public QObject
 
 private:
     QTemporaryDir m_runtime;
+    OwnTempFolder m_temp;
 
     QString base() const { return m_runtime.filePath(QStringLiteral("zentabo-engine")); }
 
@@ -59,6 +63,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_runtime.isValid());
+        QVERIFY(m_temp.isValid());
         // Profiles live below the runtime folder: an empty one is a machine
         // that never ran the engine.
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
@@ -89,6 +94,10 @@ private slots:
         QVERIFY(registry.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(registry.readAll()), calc::EngineProfile::registryModifications());
         QCOMPARE(QDir(base()).entryList({QStringLiteral("prep-*")}, QDir::Dirs), QStringList());
+        // The completing run's temp folder goes with the run, neither in the
+        // template nor in the user's temp folder.
+        QVERIFY(!QFileInfo::exists(templ + QStringLiteral("/tmp")));
+        QCOMPARE(m_temp.engineFolders(), QStringList());
 
         // A second engine starts from the template and is one of its own.
         second = calc::Application::create();
@@ -120,6 +129,8 @@ private slots:
         }
         QVERIFY_THROWS_EXCEPTION(calc::CalcError, app->add());
         app->quit();
+        // Its temp folder went with its profile.
+        QCOMPARE(m_temp.engineFolders(), QStringList());
 
         std::unique_ptr<calc::Application> next = calc::Application::create();
         QCOMPARE(next->add().worksheetCount(), 1);
@@ -293,6 +304,64 @@ private slots:
         QCOMPARE(calc::EngineInspection::settingText(*app, QStringLiteral("/org.openoffice.System/L10N"),
                                                      QStringLiteral("UILocale")),
                  language);
+    }
+
+    void retryPauses_data()
+    {
+        QTest::addColumn<int>("attempt");
+        QTest::addColumn<int>("shortest");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("second attempt") << 2 << 300 << 599;
+        QTest::newRow("third attempt") << 3 << 600 << 1199;
+    }
+
+    // Engines that died together while coming up try again after pauses that
+    // grow with each attempt and differ from one start to the next, so they
+    // do not all come up again into the same storm.
+    void retryPauses()
+    {
+        QFETCH(int, attempt);
+        QFETCH(int, shortest);
+        QFETCH(int, longest);
+        std::set<int> seen;
+        for (int i = 0; i < 200; ++i) {
+            const int pause = calc::StartRetry::pauseBeforeMs(attempt);
+            QVERIFY2(pause >= shortest && pause <= longest, qPrintable(QString::number(pause)));
+            seen.insert(pause);
+        }
+        QVERIFY2(seen.size() > 20, qPrintable(QString::number(seen.size())));
+    }
+
+    // Merges started together start their engines together on one display,
+    // where an engine coming up can die on a window another one just
+    // closed: every start still gets its engine.
+    void fourStartsAtOnce()
+    {
+        constexpr int count = 4;
+        std::vector<std::unique_ptr<calc::Application>> apps(count);
+        std::vector<QString> failures(count);
+        const auto quitAll = qScopeGuard([&] {
+            for (auto &app : apps) {
+                if (app)
+                    app->quit();
+            }
+        });
+        std::vector<std::thread> starts;
+        for (int i = 0; i < count; ++i) {
+            starts.emplace_back([&apps, &failures, i] {
+                try {
+                    apps[i] = calc::Application::create();
+                } catch (const calc::CalcError &e) {
+                    failures[i] = e.message();
+                }
+            });
+        }
+        for (std::thread &start : starts)
+            start.join();
+        for (int i = 0; i < count; ++i) {
+            QVERIFY2(apps[i], qPrintable(failures[i]));
+            QCOMPARE(apps[i]->add().worksheetCount(), 1);
+        }
     }
 
     void preparingAtTheSameTime()
