@@ -1,5 +1,7 @@
 #include "FormulaReferences.h"
 
+#include <QRegularExpression>
+
 #include <com/sun/star/sheet/ComplexReference.hpp>
 #include <com/sun/star/sheet/ExternalReference.hpp>
 #include <com/sun/star/sheet/FormulaToken.hpp>
@@ -14,17 +16,52 @@ using namespace uno;
 
 namespace {
 
-// Arithmetic on numbers typed in: nothing in it can name a cell.
-bool readsNothing(const QString &formula)
+enum class Reads { Nothing, OwnSheet, Unknown };
+
+bool isCellReference(const QString &word)
+{
+    static const QRegularExpression cell(QStringLiteral("^\\$?[A-Za-z]{1,3}\\$?[0-9]+$"));
+    return cell.match(word).hasMatch();
+}
+
+// What the formula's text tells without asking the engine: arithmetic on
+// numbers typed in reads nothing; one whose words are all functions and
+// cells of its own sheet (=E3*F3, =SUM(B2:B10)) reads its own sheet; a
+// sheet, a file, a name or anything else is left to the engine's tokens.
+Reads readsByText(const QString &formula)
 {
     bool inText = false;
-    for (const QChar ch : formula) {
-        if (ch == QLatin1Char('"'))
+    bool ownCells = false;
+    QString word;
+    const auto endWord = [&](QChar next) {
+        if (word.isEmpty())
+            return true;
+        const bool function = next == QLatin1Char('(');
+        const bool cell = !function && isCellReference(word);
+        ownCells = ownCells || cell;
+        word.clear();
+        return function || cell;
+    };
+    for (const QChar ch : formula + QLatin1Char(' ')) {
+        if (ch == QLatin1Char('"')) {
             inText = !inText;
-        else if (!inText && (ch.isLetter() || ch == QLatin1Char('$') || ch == QLatin1Char('\'')))
-            return false;
+            continue;
+        }
+        if (inText)
+            continue;
+        if (ch.isLetterOrNumber() || ch == QLatin1Char('$') || ch == QLatin1Char('_')) {
+            if (!word.isEmpty() || !ch.isDigit())
+                word += ch;
+            continue;
+        }
+        if (ch == QLatin1Char('.') && !word.isEmpty() && !word.at(0).isDigit())
+            return Reads::Unknown; // a sheet's name before its cells
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('#') || ch == QLatin1Char('['))
+            return Reads::Unknown;
+        if (!endWord(ch))
+            return Reads::Unknown;
     }
-    return true;
+    return ownCells ? Reads::OwnSheet : Reads::Nothing;
 }
 
 int sheetOf(const css::sheet::SingleReference &ref, int ownSheet)
@@ -43,13 +80,21 @@ bool readsAny(int first, int last, const QSet<int> &sheets)
 
 } // namespace
 
-bool mayRead(const Reference<css::table::XCell> &cell, const QString &formula, int ownSheet, const QSet<int> &sheets)
+bool mayRead(const WorksheetData &sheet, int row, int column, const QString &formula, int ownSheet,
+             const QSet<int> &sheets)
 {
-    if (readsNothing(formula))
-        return false;
     if (formula.contains(QLatin1String("INDIRECT"), Qt::CaseInsensitive))
         return true;
-    const auto tokens = Reference<css::sheet::XFormulaTokens>(cell, UNO_QUERY_THROW)->getTokens();
+    switch (readsByText(formula)) {
+    case Reads::Nothing:
+        return false;
+    case Reads::OwnSheet:
+        return sheets.contains(ownSheet);
+    case Reads::Unknown:
+        break;
+    }
+    const Reference<css::sheet::XFormulaTokens> cell(sheet.sheet->getCellByPosition(column, row), UNO_QUERY_THROW);
+    const auto tokens = cell->getTokens();
     for (const css::sheet::FormulaToken &token : tokens) {
         css::sheet::SingleReference single;
         css::sheet::ComplexReference complex;

@@ -124,10 +124,10 @@ struct RangeSumData
             const double added = addedOntoFormula.value(key);
             if (error.isEmpty() && added == 0)
                 continue;
-            const Reference<css::table::XCell> cell = target->sheet->getCellByPosition(column, row);
-            if (FormulaReferences::mayRead(cell, formula, own, sheets))
+            if (FormulaReferences::mayRead(*target, row, column, formula, own, sheets))
                 continue;
-            cell->setFormula(toO(error.isEmpty() ? formulaPlus(formula, added) : ValueBlock::errorFormula(error)));
+            target->sheet->getCellByPosition(column, row)
+                ->setFormula(toO(error.isEmpty() ? formulaPlus(formula, added) : ValueBlock::errorFormula(error)));
         }
     }
 
