@@ -149,10 +149,10 @@ struct WorksheetData
     int index() const; // 0-based position
 };
 
-// The copy buffer's content: the engine's transferable for Paste and the
-// source rectangle for the value-based paste special.
 class ScratchBook;
 
+// The copy buffer's content: the engine's transferable for Paste and the
+// source rectangle for the value-based paste special.
 struct CopyBufferData
 {
     uno::Reference<uno::css::datatransfer::XTransferable> transferable;

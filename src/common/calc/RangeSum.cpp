@@ -15,15 +15,6 @@ namespace calc {
 
 using namespace uno;
 
-namespace {
-
-quint64 cellKey(int row, int column)
-{
-    return (quint64(quint32(row)) << 32) | quint32(column);
-}
-
-} // namespace
-
 struct RangeSumData
 {
     std::shared_ptr<WorksheetData> target;
@@ -38,9 +29,9 @@ struct RangeSumData
     std::vector<std::vector<char>> reached;
     // The sheet's formulas by cell, and what later blocks brought onto
     // them: the numbers they add up to, or the first error among them.
-    QHash<quint64, QString> formulaText;
-    QHash<quint64, double> addedOntoFormula;
-    QHash<quint64, QString> errorOntoFormula;
+    QHash<ValueBlock::Cell, QString> formulaText;
+    QHash<ValueBlock::Cell, double> addedOntoFormula;
+    QHash<ValueBlock::Cell, QString> errorOntoFormula;
     // The number format key each cell takes, the last block's that reached
     // it; -1 where no block set one. Written once with the sums: setting
     // them block by block costs calls per block that only the last one's
@@ -82,7 +73,7 @@ struct RangeSumData
                     sums.setError(r, c, error);
                 formula[size_t(r)][size_t(c)] = formulas[r][c].startsWith("=") ? 1 : 0;
                 if (formula[size_t(r)][size_t(c)])
-                    formulaText.insert(cellKey(r, c), toQ(formulas[r][c]));
+                    formulaText.insert({r, c}, toQ(formulas[r][c]));
             }
         }
         rows = toRows;
@@ -91,7 +82,7 @@ struct RangeSumData
 
     void addOntoFormula(int row, int column, const ValueBlock &incoming)
     {
-        const quint64 key = cellKey(row, column);
+        const ValueBlock::Cell key{row, column};
         double number = 0;
         if (const QString error = incoming.error(row, column); !error.isEmpty()) {
             if (!errorOntoFormula.contains(key))
@@ -114,11 +105,10 @@ struct RangeSumData
             sheets.insert(sheet->index());
         const int own = target->index();
         sheets.insert(own);
-        QSet<quint64> keys(addedOntoFormula.keyBegin(), addedOntoFormula.keyEnd());
-        keys.unite(QSet<quint64>(errorOntoFormula.keyBegin(), errorOntoFormula.keyEnd()));
-        for (const quint64 key : std::as_const(keys)) {
-            const int row = int(key >> 32);
-            const int column = int(key & 0xffffffffu);
+        QSet<ValueBlock::Cell> keys(addedOntoFormula.keyBegin(), addedOntoFormula.keyEnd());
+        keys.unite(QSet<ValueBlock::Cell>(errorOntoFormula.keyBegin(), errorOntoFormula.keyEnd()));
+        for (const ValueBlock::Cell &key : std::as_const(keys)) {
+            const auto [row, column] = key;
             const QString formula = formulaText.value(key);
             const QString error = errorOntoFormula.value(key);
             const double added = addedOntoFormula.value(key);

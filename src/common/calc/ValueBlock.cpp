@@ -66,13 +66,13 @@ ValueBlock ValueBlock::read(const Reference<css::table::XCellRange> &range)
 
 void ValueBlock::setError(int row, int column, const QString &text)
 {
-    m_errors.insert(key(row, column), text);
+    m_errors.insert({row, column}, text);
     values.getArray()[row].getArray()[column] <<= rtl::OUString();
 }
 
 void ValueBlock::clearError(int row, int column)
 {
-    m_errors.remove(key(row, column));
+    m_errors.remove({row, column});
 }
 
 void ValueBlock::pasteOnto(int row, int column, const ValueBlock &incoming, int inRow, int inColumn, bool add)
@@ -129,11 +129,10 @@ void ValueBlock::write(const Reference<css::table::XCellRange> &target, const Ma
         around[size_t(r)] = keep.empty() ? std::vector<char>(size_t(values[r].getLength()), 0) : keep[size_t(r)];
     }
     for (auto it = m_errors.cbegin(); it != m_errors.cend(); ++it)
-        around[size_t(it.key() >> 32)][size_t(it.key() & 0xffffffffu)] = 1;
+        around[size_t(it.key().first)][size_t(it.key().second)] = 1;
     writeAround(target, values, around);
     for (auto it = m_errors.cbegin(); it != m_errors.cend(); ++it) {
-        const int r = int(it.key() >> 32);
-        const int c = int(it.key() & 0xffffffffu);
+        const auto [r, c] = it.key();
         if (!keep.empty() && keep[size_t(r)][size_t(c)])
             continue;
         target->getCellByPosition(c, r)->setFormula(toO(errorFormula(it.value())));

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace calc {
@@ -21,6 +22,8 @@ class ValueBlock
 public:
     using Grid = uno::css::uno::Sequence<uno::css::uno::Sequence<uno::css::uno::Any>>;
     using Mask = std::vector<std::vector<char>>;
+    // A cell of the block: its row and column, from 0.
+    using Cell = std::pair<int, int>;
 
     ValueBlock() = default;
     // The values of `rect` on `sheet`: numbers, texts (empty for a blank
@@ -34,8 +37,7 @@ public:
     int rowCount() const { return int(values.getLength()); }
     // The text of the error the cell shows, empty when it shows none; rows
     // and columns count from 0.
-    QString error(int row, int column) const { return m_errors.value(key(row, column)); }
-    bool hasErrors() const { return !m_errors.isEmpty(); }
+    QString error(int row, int column) const { return m_errors.value({row, column}); }
     void setError(int row, int column, const QString &text);
     void clearError(int row, int column);
 
@@ -53,9 +55,7 @@ public:
     static QString errorFormula(const QString &text);
 
 private:
-    static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
-
-    QHash<quint64, QString> m_errors;
+    QHash<Cell, QString> m_errors;
 };
 
 } // namespace calc
